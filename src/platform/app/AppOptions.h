@@ -1,0 +1,23 @@
+#pragma once
+// What the command line sets. Headless runs are offline unless told otherwise.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/app/Debug.h"
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;  // stop after this many frames; -1 runs until quit
+  float frameTime = 1.0f / 60.0f;  // headless frame length
+  std::string dataDir;
+  std::string assetDir;
+  std::optional<uint32_t> seed;
+  bool offline = false;
+  LogLevel logLevel = LogLevel::Info;
+};
+
+// Parses the command line into `out`. Returns an exit code when the program should stop at
+// once (--help: 0, a bad option: 2); nothing to go on.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& out);

@@ -1,0 +1,95 @@
+#include "platform/app/Application.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/app/Backend.h"
+#include "platform/assets/Resources.h"
+#include "platform/scene/PlayerLoop.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Time.h"
+#include "platform/storage/DataDirectory.h"
+
+#ifndef PT_ASSET_DIR_DEFAULT
+#define PT_ASSET_DIR_DEFAULT "assets"
+#endif
+
+namespace {
+
+std::string AssetDirectory(const AppOptions& options) {
+  if (!options.assetDir.empty()) return options.assetDir;
+  if (const char* env = std::getenv("PT_ASSET_DIR"); env != nullptr && *env != '\0') return env;
+  return PT_ASSET_DIR_DEFAULT;
+}
+
+uint32_t StartSeed(const AppOptions& options) {
+  if (options.seed) return *options.seed;
+  return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+int Application::Main(int argc, const char* const* argv) {
+  AppOptions options;
+  if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
+  return Run(options);
+}
+
+int Application::Run(const AppOptions& options) {
+  Debug::SetLogLevel(options.logLevel);
+  Resources::SetAssetDirectory(AssetDirectory(options));
+  DataDirectory::Set(DataDirectory::Resolve(options.dataDir));
+  Random::InitState(StartSeed(options));
+  PlayerLoop::Reset();
+  quitRequested_ = false;
+  focused_ = true;
+  paused_ = false;
+
+  std::unique_ptr<Backend> backend;
+  if (!options.headless) {
+    backend = CreateWindowBackend();
+    if (backend == nullptr) Debug::LogWarning("Application: no window; running headless");
+  }
+  if (backend == nullptr) backend = CreateHeadlessBackend(options.frameTime);
+  headless_ = backend->headless();
+  offline_ = options.offline || headless_;
+  PlayerLoop::deterministicLoads = headless_;
+
+  if (!SceneManager::LoadBuildList() || !SceneManager::LoadScene(0)) {
+    Debug::LogError("Application: the game's first scene cannot be loaded from ",
+                    Resources::assetDirectory());
+    return 1;
+  }
+
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    if (!backend->PollEvents()) break;
+    const float delta = backend->FrameDelta();
+    Time::realtimeSinceStartup = static_cast<float>(backend->Now());
+    PlayerLoop::Frame(delta);
+    backend->Present();
+    if (quitRequested_) break;
+  }
+
+  SceneManager::GetActiveScene()->SendApplicationQuit();
+  SceneManager::Shutdown();
+  Resources::UnloadAll();
+  return 0;
+}
+
+void Application::Quit() { quitRequested_ = true; }
+
+void Application::NotifyPause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  SceneManager::GetActiveScene()->SendApplicationPause(paused);
+}
+
+void Application::NotifyFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  SceneManager::GetActiveScene()->SendApplicationFocus(focused);
+}
+
+const std::string& Application::persistentDataPath() { return DataDirectory::Get(); }

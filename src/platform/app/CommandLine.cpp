@@ -1,0 +1,32 @@
+#include <CLI/CLI.hpp>
+
+#include "platform/app/AppOptions.h"
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& out) {
+  CLI::App cli{"Pushtopia: a 3D coin-pusher game", "pushtopia"};
+  std::string logLevel = Debug::LevelName(out.logLevel);
+  uint32_t seed = 0;
+  bool online = false;
+
+  cli.add_flag("--headless", out.headless, "Run without a window or sound (fixed frame time)");
+  cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frame-time", out.frameTime, "Seconds per frame when headless")
+      ->check(CLI::Range(0.001f, 1.0f));
+  cli.add_option("--data-dir", out.dataDir, "Where saves and preferences live");
+  cli.add_option("--assets", out.assetDir, "The game's assets folder");
+  auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator");
+  cli.add_flag("--offline", out.offline, "Send nothing over the network");
+  cli.add_flag("--online", online, "Allow the network in a headless run");
+  cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error", "none"}));
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  if (seedOption->count() > 0) out.seed = seed;
+  if (out.headless && !online) out.offline = true;
+  Debug::ParseLevel(logLevel, out.logLevel);
+  return std::nullopt;
+}

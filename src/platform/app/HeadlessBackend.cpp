@@ -1,0 +1,27 @@
+#include "platform/app/Backend.h"
+
+namespace {
+
+// Every frame lasts exactly `frameTime`, so a run is the same every time.
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(float frameTime) : frameTime_(frameTime) {}
+  bool PollEvents() override { return true; }
+  double Now() const override { return now_; }
+  float FrameDelta() override {
+    now_ += frameTime_;
+    return frameTime_;
+  }
+  void Present() override {}
+  bool headless() const override { return true; }
+
+ private:
+  float frameTime_;
+  double now_ = 0.0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateHeadlessBackend(float frameTime) {
+  return std::make_unique<HeadlessBackend>(frameTime);
+}

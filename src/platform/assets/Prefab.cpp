@@ -1,0 +1,3 @@
+#include "platform/assets/Prefab.h"
+
+Prefab::Prefab() : scene_(std::make_unique<Scene>("prefab", false)) {}

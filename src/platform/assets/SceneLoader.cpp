@@ -1,0 +1,299 @@
+#include "platform/assets/SceneLoader.h"
+
+#include <string_view>
+
+#include "platform/app/Debug.h"
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Deep enough for any real hierarchy, shallow enough that hostile data cannot exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+class LoadContext final : public FieldReader {
+ public:
+  LoadContext(const std::string& file, Scene& scene) : file_(file), scene_(scene) {}
+
+  void Warn(std::string_view jsonPath, std::string_view message) override {
+    ++warnings;
+    Debug::LogWarning(file_, ": ", jsonPath.empty() ? "/" : jsonPath, ": ", message);
+  }
+
+  void DeferRef(std::string jsonPath, std::string objectPath, RefAssign assign) override {
+    refs_.push_back({std::move(jsonPath), std::move(objectPath), std::move(assign)});
+  }
+
+  std::shared_ptr<Asset> LoadAsset(std::type_index type, const std::string& path,
+                                   std::string_view jsonPath) override {
+    std::shared_ptr<Asset> asset = Resources::Load(type, path);
+    if (asset == nullptr) Warn(jsonPath, "cannot load asset \"" + path + "\"");
+    return asset;
+  }
+
+  GameObject* ReadObject(const Json& spec, const std::string& path, Transform* parent, int depth);
+  void ResolveRefs();
+
+  std::vector<GameObject*> topLevel;
+  int warnings = 0;
+
+ private:
+  struct PendingRef {
+    std::string jsonPath;
+    std::string objectPath;
+    RefAssign assign;
+  };
+
+  GameObject* ReadPrefabInstance(const Json& spec, const std::string& path, Transform* parent,
+                                 int depth);
+  void ReadCommon(GameObject& obj, const Json& spec, const std::string& path);
+  void ReadTransform(Transform& t, const Json& spec, const std::string& path);
+  void ReadComponents(GameObject& obj, const Json& list, const std::string& path, bool patch);
+  void ReadFields(Component& c, const Json& spec, const std::string& path);
+  void ReadChildren(GameObject& obj, const Json& list, const std::string& path, int depth);
+  GameObject* FindByPath(std::string_view objectPath) const;
+
+  const std::string& file_;
+  Scene& scene_;
+  std::vector<PendingRef> refs_;
+};
+
+bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
+  for (std::string_view k : keys) {
+    if (k == key) return true;
+  }
+  return false;
+}
+
+GameObject* LoadContext::ReadObject(const Json& spec, const std::string& path, Transform* parent,
+                                    int depth) {
+  if (!spec.is_object()) {
+    Warn(path, "expected an object, got " + field_detail::KindOfJson(spec));
+    return nullptr;
+  }
+  if (depth > kMaxDepth) {
+    Warn(path, "objects nested deeper than " + std::to_string(kMaxDepth) + " are left out");
+    return nullptr;
+  }
+  if (spec.contains("prefab")) return ReadPrefabInstance(spec, path, parent, depth);
+
+  for (const auto& [key, value] : spec.items()) {
+    if (!IsOneOf(key, {"name", "active", "layer", "static", "transform", "components", "children"}))
+      Warn(path + "/" + key, "unknown key");
+  }
+  std::string name = "GameObject";
+  if (spec.contains("name")) FieldTraits<std::string>::Read(name, spec["name"], *this, path + "/name");
+  GameObject* obj = scene_.CreateGameObject(std::move(name), parent);
+  ReadCommon(*obj, spec, path);
+  if (spec.contains("components")) ReadComponents(*obj, spec["components"], path + "/components", false);
+  if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
+  return obj;
+}
+
+GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string& path,
+                                            Transform* parent, int depth) {
+  for (const auto& [key, value] : spec.items()) {
+    if (!IsOneOf(key, {"prefab", "name", "active", "layer", "static", "transform", "components",
+                       "children"}))
+      Warn(path + "/" + key, "unknown key");
+  }
+  std::string prefabPath;
+  if (!FieldTraits<std::string>::Read(prefabPath, spec["prefab"], *this, path + "/prefab"))
+    return nullptr;
+  std::shared_ptr<Prefab> prefab = Resources::Load<Prefab>(prefabPath);
+  if (prefab == nullptr || prefab->root() == nullptr) {
+    Warn(path + "/prefab", "cannot load prefab \"" + prefabPath + "\"");
+    return nullptr;
+  }
+  GameObject* obj = CloneHierarchy(*prefab->root(), scene_, parent);
+  if (spec.contains("name")) FieldTraits<std::string>::Read(obj->name, spec["name"], *this, path + "/name");
+  ReadCommon(*obj, spec, path);
+  if (spec.contains("components")) ReadComponents(*obj, spec["components"], path + "/components", true);
+  if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
+  return obj;
+}
+
+void LoadContext::ReadCommon(GameObject& obj, const Json& spec, const std::string& path) {
+  if (spec.contains("layer")) {
+    int layer = 0;
+    if (FieldTraits<int>::Read(layer, spec["layer"], *this, path + "/layer")) {
+      if (layer < 0 || layer > 31) Warn(path + "/layer", "layer must be 0..31");
+      else obj.SetLayer(layer);
+    }
+  }
+  if (spec.contains("static")) FieldTraits<bool>::Read(obj.isStatic, spec["static"], *this, path + "/static");
+  if (spec.contains("active")) {
+    bool active = true;
+    if (FieldTraits<bool>::Read(active, spec["active"], *this, path + "/active")) obj.SetActive(active);
+  }
+  if (spec.contains("transform")) ReadTransform(*obj.transform(), spec["transform"], path + "/transform");
+}
+
+void LoadContext::ReadTransform(Transform& t, const Json& spec, const std::string& path) {
+  if (!spec.is_object()) {
+    Warn(path, "expected an object, got " + field_detail::KindOfJson(spec));
+    return;
+  }
+  for (const auto& [key, value] : spec.items()) {
+    const std::string at = path + "/" + key;
+    if (key == "position") {
+      Vector3 p;
+      if (FieldTraits<Vector3>::Read(p, value, *this, at)) t.SetLocalPosition(p);
+    } else if (key == "rotation") {
+      Quaternion q;
+      if (FieldTraits<Quaternion>::Read(q, value, *this, at)) t.SetLocalRotation(q);
+    } else if (key == "scale") {
+      Vector3 s;
+      if (value.is_number()) {
+        float uniform = 1;
+        if (FieldTraits<float>::Read(uniform, value, *this, at)) t.SetLocalScale(Vector3(uniform));
+      } else if (FieldTraits<Vector3>::Read(s, value, *this, at)) {
+        t.SetLocalScale(s);
+      }
+    } else {
+      Warn(at, "unknown key (position, rotation, scale)");
+    }
+  }
+}
+
+void LoadContext::ReadComponents(GameObject& obj, const Json& list, const std::string& path,
+                                 bool patch) {
+  if (!list.is_array()) {
+    Warn(path, "expected an array, got " + field_detail::KindOfJson(list));
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& spec = list[i];
+    const std::string at = path + "/" + std::to_string(i);
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+      Warn(at, "a component needs \"type\": \"TypeName\"");
+      continue;
+    }
+    const std::string& typeName = spec["type"].get_ref<const std::string&>();
+    const TypeInfoBase* type = TypeRegistry::Find(typeName);
+    if (type == nullptr) {
+      Warn(at + "/type", "unknown component type \"" + typeName + "\"");
+      continue;
+    }
+    if (type->type() == typeid(Transform)) {
+      Warn(at + "/type", "the Transform is set with the object's \"transform\" key");
+      continue;
+    }
+    // On a prefab instance, a listed component changes the instance's own one of that type.
+    Component* c = patch ? obj.GetComponentByTypeName(typeName) : nullptr;
+    if (c == nullptr) {
+      if (!type->CanCreate()) {
+        Warn(at + "/type", "component type \"" + typeName + "\" cannot be created");
+        continue;
+      }
+      c = obj.AddComponent(*type);
+    }
+    if (c != nullptr) ReadFields(*c, spec, at);
+  }
+}
+
+void LoadContext::ReadFields(Component& c, const Json& spec, const std::string& path) {
+  for (const auto& [key, value] : spec.items()) {
+    if (key == "type") continue;
+    const std::string at = path + "/" + key;
+    if (key == "enabled") {
+      auto* b = dynamic_cast<Behaviour*>(&c);
+      bool enabled = true;
+      if (b == nullptr) Warn(at, c.TypeName() + " cannot be disabled");
+      else if (FieldTraits<bool>::Read(enabled, value, *this, at)) b->enabled = enabled;
+      continue;
+    }
+    const FieldInfo* field = c.type()->FindField(key);
+    if (field == nullptr) {
+      Warn(at, "unknown field of " + c.TypeName());
+      continue;
+    }
+    field->codec->read(field->AddressIn(&c), value, *this, at);
+  }
+}
+
+void LoadContext::ReadChildren(GameObject& obj, const Json& list, const std::string& path,
+                               int depth) {
+  if (!list.is_array()) {
+    Warn(path, "expected an array, got " + field_detail::KindOfJson(list));
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    ReadObject(list[i], path + "/" + std::to_string(i), obj.transform(), depth + 1);
+  }
+}
+
+GameObject* LoadContext::FindByPath(std::string_view objectPath) const {
+  const size_t slash = objectPath.find('/');
+  const std::string_view first = objectPath.substr(0, slash);
+  for (GameObject* top : topLevel) {
+    if (top == nullptr || top->name != first) continue;
+    if (slash == std::string_view::npos) return top;
+    if (Transform* t = top->transform()->Find(objectPath.substr(slash + 1))) return t->gameObject();
+  }
+  return nullptr;
+}
+
+void LoadContext::ResolveRefs() {
+  for (PendingRef& ref : refs_) {
+    GameObject* target = FindByPath(ref.objectPath);
+    if (target == nullptr) {
+      Warn(ref.jsonPath, "no object at \"" + ref.objectPath + "\"");
+      continue;
+    }
+    std::string error;
+    if (!ref.assign(target, error)) Warn(ref.jsonPath, error);
+  }
+  refs_.clear();
+}
+
+}  // namespace
+
+SceneLoader::Result SceneLoader::Build(const Json& document, const std::string& file, Scene& scene,
+                                       Transform* parent) {
+  Result result;
+  LoadContext ctx(file, scene);
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+    ctx.Warn("", "expected a document { \"objects\": [ ... ] }");
+    result.warnings = ctx.warnings;
+    return result;
+  }
+  for (const auto& [key, value] : document.items()) {
+    if (key != "objects") ctx.Warn("/" + key, "unknown key");
+  }
+  scene.BeginBatch();
+  const Json& objects = document["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    ctx.topLevel.push_back(ctx.ReadObject(objects[i], "/objects/" + std::to_string(i), parent, 0));
+  }
+  ctx.ResolveRefs();
+  scene.EndBatch();
+  for (GameObject* obj : ctx.topLevel) {
+    if (obj != nullptr) result.objects.push_back(obj);
+  }
+  result.warnings = ctx.warnings;
+  result.ok = true;
+  return result;
+}
+
+std::shared_ptr<Prefab> SceneLoader::BuildPrefab(const AssetSource& source) {
+  auto prefab = std::make_shared<Prefab>();
+  Result built = Build(source.document, source.file, prefab->templateScene());
+  if (!built.ok || built.objects.empty()) {
+    if (built.ok) Debug::LogWarning(source.file, ": a prefab needs one top-level object");
+    return nullptr;
+  }
+  if (built.objects.size() > 1) {
+    Debug::LogWarning(source.file, ": a prefab has one top-level object; ",
+                      built.objects.size() - 1, " more are left out");
+  }
+  prefab->SetRoot(built.objects.front());
+  return prefab;
+}
