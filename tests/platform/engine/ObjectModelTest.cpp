@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "platform/scene/GameObject.h"
-TEST(Smoke, Builds) { SUCCEED(); }

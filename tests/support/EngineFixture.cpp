@@ -1,0 +1,29 @@
+#include "support/EngineFixture.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/scene/PlayerLoop.h"
+#include "platform/scene/SceneManager.h"
+
+EngineFixture::EngineFixture() {
+  SceneManager::Shutdown();
+  Resources::UnloadAll();
+  Resources::SetAssetDirectory(PT_ASSET_DIR);
+  PlayerLoop::Reset();
+  PlayerLoop::deterministicLoads = true;
+}
+
+EngineFixture::~EngineFixture() {
+  SceneManager::Shutdown();
+  Resources::UnloadAll();
+  if (!allowProblems_) {
+    EXPECT_EQ(log.Problems(), "") << "unexpected warnings or errors";
+  }
+}
+
+void EngineFixture::Step(int count, float frameTime) {
+  for (int i = 0; i < count; ++i) PlayerLoop::Frame(frameTime);
+}
+
+void EngineFixture::LoadScene(const std::string& json) {
+  ASSERT_TRUE(SceneManager::LoadSceneFromText(json, "test.scene.json"));
+}
