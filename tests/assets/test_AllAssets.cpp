@@ -1,0 +1,55 @@
+// Every file the game ships under assets/ loads without a single warning.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/app/Debug.h"
+#include "platform/assets/FileWorker.h"
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+TEST(AllAssets, LoadWithoutWarnings) {
+  const std::string root = PT_ASSET_DIR;
+  Resources::SetAssetDirectory(root);
+  LogCapture log;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string file = entry.path().string();
+    const std::string rel = fs::relative(entry.path(), root).generic_string();
+    if (EndsWith(file, ".prefab.json") && rel.rfind("resources/", 0) == 0) {
+      const std::string path = rel.substr(10, rel.size() - 10 - 12);
+      EXPECT_NE(Resources::Load<Prefab>(path), nullptr) << rel;
+    } else if (EndsWith(file, ".scene.json")) {
+      std::string text, error;
+      nlohmann::json doc;
+      ASSERT_TRUE(ReadWholeFile(file, text, error) && ParseJsonText(text, doc, error)) << error;
+      Scene check("check", false);  // dormant: validate without running the game
+      EXPECT_TRUE(SceneLoader::Build(doc, file, check).ok) << rel;
+    } else if (EndsWith(file, ".json")) {
+      std::string text, error;
+      nlohmann::json doc;
+      EXPECT_TRUE(ReadWholeFile(file, text, error) && ParseJsonText(text, doc, error)) << error;
+    }
+    ++files;
+  }
+  EXPECT_TRUE(SceneManager::LoadBuildList());
+  EXPECT_GE(SceneManager::sceneCountInBuildSettings(), 2);
+  EXPECT_GT(files, 0);
+  EXPECT_EQ(log.Problems(), "");
+  Resources::UnloadAll();
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The command line and a whole headless run of the program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/Application.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Counts frames and the application events it receives; quits after `quitAfter` frames.
+class Probe : public Behaviour {
+ public:
+  static inline int frames = 0;
+  static inline int quits = 0;
+  static inline int pauses = 0;
+  int quitAfter = -1;
+  void Update() override {
+    if (++frames == quitAfter) Application::Quit();
+    if (frames == 2) Application::NotifyPause(true);
+  }
+  void OnApplicationPause(bool paused) override { pauses += paused ? 1 : 0; }
+  void OnApplicationQuit() override { ++quits; }
+  static void Reflect(TypeInfo<Probe>& t) { t.Field("quitAfter", &Probe::quitAfter); }
+};
+
+}  // namespace
+
+PT_REGISTER_COMPONENT(Probe, Behaviour);
+
+namespace {
+
+std::optional<int> Parse(std::vector<const char*> args, AppOptions& out) {
+  args.insert(args.begin(), "pushtopia");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data(), out);
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+  AppOptions o;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Parse({"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--seed", "42",
+                   "--log-level", "warning", "--frame-time", "0.02"}, o),
+            std::nullopt);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.offline);  // headless implies offline
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.logLevel, LogLevel::Warning);
+  EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
+
+  AppOptions online;
+  EXPECT_EQ(Parse({"--headless", "--online"}, online), std::nullopt);
+  EXPECT_FALSE(online.offline);
+}
+
+TEST(CommandLine, RejectsBadInputWithExitCode) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--frames", "-3"}, {"--log-level", "loud"}, {"--no-such-flag"}, {"--seed", "abc"}};
+  for (const auto& args : bad) {
+    AppOptions o;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    auto code = Parse(args, o);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(code.has_value()) << args[0];
+    EXPECT_NE(*code, 0) << args[0];
+  }
+}
+
+TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
+  TempDir dir;
+  dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
+  dir.Write("assets/scenes/a.scene.json",
+            R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe", "quitAfter": 5 } ] } ] })");
+  Probe::frames = Probe::quits = Probe::pauses = 0;
+  AppOptions o;
+  o.headless = true;
+  o.frames = 100;
+  o.assetDir = (dir / "assets").string();
+  o.dataDir = (dir / "data").string();
+  o.logLevel = LogLevel::Warning;
+  EXPECT_EQ(Application::Run(o), 0);
+  EXPECT_EQ(Probe::frames, 5);  // Quit ends the loop after that frame
+  EXPECT_EQ(Probe::quits, 1);
+  EXPECT_EQ(Probe::pauses, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
+  EXPECT_TRUE(Application::isHeadless());
+  EXPECT_TRUE(Application::isOffline());
+
+  // The frame budget ends a run that never quits.
+  Probe::frames = 0;
+  dir.Write("assets/scenes/a.scene.json",
+            R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe" } ] } ] })");
+  o.frames = 7;
+  EXPECT_EQ(Application::Run(o), 0);
+  EXPECT_EQ(Probe::frames, 7);
+}
+
+TEST(ApplicationRun, MissingGameFailsWithAnError) {
+  TempDir dir;
+  AppOptions o;
+  o.headless = true;
+  o.frames = 3;
+  o.assetDir = (dir / "nothing").string();
+  o.dataDir = (dir / "data").string();
+  LogCapture log;
+  EXPECT_EQ(Application::Run(o), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "first scene"));
+}
+
+}  // namespace
