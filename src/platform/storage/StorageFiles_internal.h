@@ -1,0 +1,28 @@
+#pragma once
+// File helpers shared by the save files and the preference store: whole-file reads that tell a
+// missing file from a broken one, and moving damaged files aside instead of overwriting them.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/storage/StorageResult.h"
+
+enum class ReadStatus { Ok, Missing, NotAFile, Failed };
+
+struct FileBytes {
+  ReadStatus status = ReadStatus::Failed;
+  std::string bytes;
+  std::string error;  // names the path; empty when Ok
+};
+
+FileBytes ReadWholeFile(const std::filesystem::path& path);
+
+// Renames a file whose contents cannot be used to the first free "<file>.damaged",
+// "<file>.damaged.2", ... so its bytes survive the next write, and warns with `problem` (which
+// names the file) and where the bytes went. True when nothing is left in the way; false (with a
+// warning) when the file cannot be moved: the caller must then not overwrite it.
+bool SetAsideDamaged(const std::filesystem::path& path, const std::string& problem);
+
+// AtomicFile::Write, after creating the missing directories above `path`.
+StorageResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
