@@ -20,6 +20,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "none"}));
 
+  // A later value wins, so wrappers can put defaults first and the player's options after.
+  for (CLI::Option* option : cli.get_options()) {
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

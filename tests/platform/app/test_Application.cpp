@@ -56,6 +56,10 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.logLevel, LogLevel::Warning);
   EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
 
+  AppOptions again;  // a later value wins
+  EXPECT_EQ(Parse({"--frames", "600", "--frames", "5"}, again), std::nullopt);
+  EXPECT_EQ(again.frames, 5);
+
   AppOptions online;
   EXPECT_EQ(Parse({"--headless", "--online"}, online), std::nullopt);
   EXPECT_FALSE(online.offline);
