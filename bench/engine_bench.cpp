@@ -24,7 +24,9 @@ class Spinner : public Behaviour {
   void Update() override { angle += 1.0f; }
   void Call() { ++calls; }
   static void Reflect(TypeInfo<Spinner>& t) {
-    t.Field("angle", &Spinner::angle).Field("target", &Spinner::target).Method("Call", &Spinner::Call);
+    t.Field("angle", &Spinner::angle)
+        .Field("target", &Spinner::target)
+        .Method("Call", &Spinner::Call);
   }
 };
 
@@ -38,7 +40,8 @@ std::vector<Spinner*> MakeSpinners(int count) {
   SceneManager::Shutdown();
   PlayerLoop::Reset();
   std::vector<Spinner*> out;
-  for (int i = 0; i < count; ++i) out.push_back(GameObject::Create("S")->AddComponent<Spinner>());
+  for (int i = 0; i < count; ++i)
+    out.push_back(GameObject::Create("S")->AddComponent<Spinner>());
   PlayerLoop::Frame(1.0f / 60.0f);  // Start everyone
   return out;
 }
@@ -46,7 +49,8 @@ std::vector<Spinner*> MakeSpinners(int count) {
 // One whole frame of the player loop with N behaviours that have Update.
 void BM_UpdateDispatch(benchmark::State& state) {
   MakeSpinners(static_cast<int>(state.range(0)));
-  for (auto _ : state) PlayerLoop::Frame(1.0f / 60.0f);
+  for (auto _ : state)
+    PlayerLoop::Frame(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   SceneManager::Shutdown();
 }
@@ -57,7 +61,8 @@ void BM_DelayedCalls(benchmark::State& state) {
   std::vector<Spinner*> spinners = MakeSpinners(1000);
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int i = 0; i < count; ++i) spinners[static_cast<size_t>(i % 1000)]->Invoke("Call", 0.0f);
+    for (int i = 0; i < count; ++i)
+      spinners[static_cast<size_t>(i % 1000)]->Invoke("Call", 0.0f);
     PlayerLoop::Frame(1.0f / 60.0f);
   }
   state.SetItemsProcessed(state.iterations() * count);
@@ -79,7 +84,8 @@ std::string WritePrefab() {
     for (int c = 0; c < 49 && objects < 2000; ++c, ++objects) {
       out << (c ? "," : "") << R"({ "name": "C)" << c
           << R"(", "transform": { "position": [1, 2, 3], "rotation": [0, 45, 0] },
-             "components": [ { "type": "Spinner", "angle": 1.5, "target": { "ref": "Root/G)" << g << R"(" } } ] })";
+             "components": [ { "type": "Spinner", "angle": 1.5, "target": { "ref": "Root/G)"
+          << g << R"(" } } ] })";
     }
     out << "] }";
   }

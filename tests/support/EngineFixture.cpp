@@ -21,7 +21,8 @@ EngineFixture::~EngineFixture() {
 }
 
 void EngineFixture::Step(int count, float frameTime) {
-  for (int i = 0; i < count; ++i) PlayerLoop::Frame(frameTime);
+  for (int i = 0; i < count; ++i)
+    PlayerLoop::Frame(frameTime);
 }
 
 void EngineFixture::LoadScene(const std::string& json) {

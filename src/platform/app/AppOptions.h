@@ -9,7 +9,7 @@
 
 struct AppOptions {
   bool headless = false;
-  int frames = -1;  // stop after this many frames; -1 runs until quit
+  int frames = -1;                 // stop after this many frames; -1 runs until quit
   float frameTime = 1.0f / 60.0f;  // headless frame length
   std::string dataDir;
   std::string assetDir;

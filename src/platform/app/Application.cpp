@@ -78,7 +78,9 @@ int Application::Run(const AppOptions& options) {
   return 0;
 }
 
-void Application::Quit() { quitRequested_ = true; }
+void Application::Quit() {
+  quitRequested_ = true;
+}
 
 void Application::NotifyPause(bool paused) {
   if (paused == paused_) return;
@@ -92,4 +94,6 @@ void Application::NotifyFocus(bool focused) {
   SceneManager::GetActiveScene()->SendApplicationFocus(focused);
 }
 
-const std::string& Application::persistentDataPath() { return DataDirectory::Get(); }
+const std::string& Application::persistentDataPath() {
+  return DataDirectory::Get();
+}

@@ -39,9 +39,13 @@ void Debug::Write(LogLevel level, std::string_view message) {
   std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
 
-void Debug::SetLogLevel(LogLevel level) { g_level.store(level); }
+void Debug::SetLogLevel(LogLevel level) {
+  g_level.store(level);
+}
 
-LogLevel Debug::GetLogLevel() { return g_level.load(); }
+LogLevel Debug::GetLogLevel() {
+  return g_level.load();
+}
 
 bool Debug::Enabled(LogLevel level) {
   if (level >= g_level.load()) return true;
@@ -63,11 +67,16 @@ bool Debug::ParseLevel(std::string_view text, LogLevel& out) {
 
 const char* Debug::LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::None: return "none";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::None:
+      return "none";
   }
   return "none";
 }
@@ -94,9 +103,10 @@ std::vector<LogEntry> LogCapture::Entries() const {
 
 size_t LogCapture::Count(LogLevel level, std::string_view part) const {
   std::lock_guard lock(CaptureMutex());
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-    return e.level == level && e.message.find(part) != std::string::npos;
-  }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.level == level && e.message.find(part) != std::string::npos;
+      }));
 }
 
 std::string LogCapture::Problems() const {

@@ -53,16 +53,23 @@ class WindowBackend final : public Backend {
     bool running = true;
     while (SDL_PollEvent(&e) != 0) {
       switch (e.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: Application::NotifyPause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: Application::NotifyPause(false); break;
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          Application::NotifyPause(true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          Application::NotifyPause(false);
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::NotifyPause(true);
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::NotifyPause(false);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     return running;

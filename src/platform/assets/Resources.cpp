@@ -66,9 +66,13 @@ std::shared_ptr<Asset> Cached(std::type_index type, const std::string& path) {
 
 }  // namespace
 
-void Resources::SetAssetDirectory(std::string dir) { S().assetDir = std::move(dir); }
+void Resources::SetAssetDirectory(std::string dir) {
+  S().assetDir = std::move(dir);
+}
 
-const std::string& Resources::assetDirectory() { return S().assetDir; }
+const std::string& Resources::assetDirectory() {
+  return S().assetDir;
+}
 
 std::string Resources::ResourceFile(std::type_index type, const std::string& path) {
   auto it = S().loaders.find(type);
@@ -145,7 +149,8 @@ void Resources::ProcessCompletions(bool wait) {
     if (asset == nullptr && r.job != nullptr) {
       FileWorker::Instance().Wait(*r.job);
       if (r.job->ok) {
-        AssetSource source{r.path, r.job->file, std::move(r.job->document), std::move(r.job->bytes)};
+        AssetSource source{r.path, r.job->file, std::move(r.job->document),
+                           std::move(r.job->bytes)};
         asset = Finish(r.type, r.path, source);
       } else {
         Debug::LogWarning("Resources: cannot load ", r.path, ": ", r.job->error);
@@ -167,6 +172,10 @@ void Resources::UnloadUnusedAssets() {
   }
 }
 
-void Resources::UnloadAll() { S().cache.clear(); }
+void Resources::UnloadAll() {
+  S().cache.clear();
+}
 
-size_t Resources::pendingCount() { return S().requests.size(); }
+size_t Resources::pendingCount() {
+  return S().requests.size();
+}

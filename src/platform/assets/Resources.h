@@ -14,8 +14,8 @@
 #include "platform/assets/Asset.h"
 
 struct AssetSource {
-  std::string path;  // resource path
-  std::string file;  // file on disk
+  std::string path;         // resource path
+  std::string file;         // file on disk
   nlohmann::json document;  // for JSON assets
   std::string bytes;        // for the others
 };
@@ -58,8 +58,7 @@ class Resources {
   // load still being read is waited for, so completions fall on the same frame every run.
   static void ProcessCompletions(bool wait);
 
-  static void RegisterLoader(std::type_index type, std::string extension, bool json,
-                             Builder build);
+  static void RegisterLoader(std::type_index type, std::string extension, bool json, Builder build);
 
  private:
   static std::shared_ptr<Asset> Finish(std::type_index type, const std::string& path,

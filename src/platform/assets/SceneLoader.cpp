@@ -89,10 +89,12 @@ GameObject* LoadContext::ReadObject(const Json& spec, const std::string& path, T
       Warn(path + "/" + key, "unknown key");
   }
   std::string name = "GameObject";
-  if (spec.contains("name")) FieldTraits<std::string>::Read(name, spec["name"], *this, path + "/name");
+  if (spec.contains("name"))
+    FieldTraits<std::string>::Read(name, spec["name"], *this, path + "/name");
   GameObject* obj = scene_.CreateGameObject(std::move(name), parent);
   ReadCommon(*obj, spec, path);
-  if (spec.contains("components")) ReadComponents(*obj, spec["components"], path + "/components", false);
+  if (spec.contains("components"))
+    ReadComponents(*obj, spec["components"], path + "/components", false);
   if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
   return obj;
 }
@@ -113,9 +115,11 @@ GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string&
     return nullptr;
   }
   GameObject* obj = CloneHierarchy(*prefab->root(), scene_, parent);
-  if (spec.contains("name")) FieldTraits<std::string>::Read(obj->name, spec["name"], *this, path + "/name");
+  if (spec.contains("name"))
+    FieldTraits<std::string>::Read(obj->name, spec["name"], *this, path + "/name");
   ReadCommon(*obj, spec, path);
-  if (spec.contains("components")) ReadComponents(*obj, spec["components"], path + "/components", true);
+  if (spec.contains("components"))
+    ReadComponents(*obj, spec["components"], path + "/components", true);
   if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
   return obj;
 }
@@ -124,16 +128,21 @@ void LoadContext::ReadCommon(GameObject& obj, const Json& spec, const std::strin
   if (spec.contains("layer")) {
     int layer = 0;
     if (FieldTraits<int>::Read(layer, spec["layer"], *this, path + "/layer")) {
-      if (layer < 0 || layer > 31) Warn(path + "/layer", "layer must be 0..31");
-      else obj.SetLayer(layer);
+      if (layer < 0 || layer > 31)
+        Warn(path + "/layer", "layer must be 0..31");
+      else
+        obj.SetLayer(layer);
     }
   }
-  if (spec.contains("static")) FieldTraits<bool>::Read(obj.isStatic, spec["static"], *this, path + "/static");
+  if (spec.contains("static"))
+    FieldTraits<bool>::Read(obj.isStatic, spec["static"], *this, path + "/static");
   if (spec.contains("active")) {
     bool active = true;
-    if (FieldTraits<bool>::Read(active, spec["active"], *this, path + "/active")) obj.SetActive(active);
+    if (FieldTraits<bool>::Read(active, spec["active"], *this, path + "/active"))
+      obj.SetActive(active);
   }
-  if (spec.contains("transform")) ReadTransform(*obj.transform(), spec["transform"], path + "/transform");
+  if (spec.contains("transform"))
+    ReadTransform(*obj.transform(), spec["transform"], path + "/transform");
 }
 
 void LoadContext::ReadTransform(Transform& t, const Json& spec, const std::string& path) {
@@ -206,8 +215,10 @@ void LoadContext::ReadFields(Component& c, const Json& spec, const std::string& 
     if (key == "enabled") {
       auto* b = dynamic_cast<Behaviour*>(&c);
       bool enabled = true;
-      if (b == nullptr) Warn(at, c.TypeName() + " cannot be disabled");
-      else if (FieldTraits<bool>::Read(enabled, value, *this, at)) b->enabled = enabled;
+      if (b == nullptr)
+        Warn(at, c.TypeName() + " cannot be disabled");
+      else if (FieldTraits<bool>::Read(enabled, value, *this, at))
+        b->enabled = enabled;
       continue;
     }
     const FieldInfo* field = c.type()->FindField(key);

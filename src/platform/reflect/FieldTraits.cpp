@@ -9,15 +9,23 @@ namespace field_detail {
 
 std::string KindOfJson(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "bool";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "bool";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "integer";
-    case Json::value_t::number_float: return "number";
-    case Json::value_t::string: return "string";
-    case Json::value_t::array: return "array of " + std::to_string(value.size());
-    case Json::value_t::object: return "object";
-    default: return "binary";
+    case Json::value_t::number_unsigned:
+      return "integer";
+    case Json::value_t::number_float:
+      return "number";
+    case Json::value_t::string:
+      return "string";
+    case Json::value_t::array:
+      return "array of " + std::to_string(value.size());
+    case Json::value_t::object:
+      return "object";
+    default:
+      return "binary";
   }
 }
 
@@ -88,7 +96,8 @@ bool FieldTraits<int>::Read(int& out, const Json& v, FieldReader& r, const std::
 bool FieldTraits<int64_t>::Read(int64_t& out, const Json& v, FieldReader& r,
                                 const std::string& path) {
   if (!v.is_number_integer() ||
-      (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))) {
+      (v.is_number_unsigned() &&
+       v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))) {
     WrongKind(r, path, kind, v);
     return false;
   }
@@ -125,7 +134,8 @@ bool ReadVector(V& out, const Json& v, FieldReader& r, const std::string& path, 
     WrongKind(r, path, kind, v);
     return false;
   }
-  for (int i = 0; i < N; ++i) out[i] = values[i];
+  for (int i = 0; i < N; ++i)
+    out[i] = values[i];
   return true;
 }
 

@@ -178,12 +178,14 @@ struct FieldTraits<std::vector<V>> {
   }
   static Json Write(const std::vector<V>& v) {
     Json out = Json::array();
-    for (const V& e : v) out.push_back(FieldTraits<V>::Write(e));
+    for (const V& e : v)
+      out.push_back(FieldTraits<V>::Write(e));
     return out;
   }
   static void Clone(std::vector<V>& dst, const std::vector<V>& src, const CloneMap& map) {
     dst.resize(src.size());
-    for (size_t i = 0; i < src.size(); ++i) FieldTraits<V>::Clone(dst[i], src[i], map);
+    for (size_t i = 0; i < src.size(); ++i)
+      FieldTraits<V>::Clone(dst[i], src[i], map);
   }
 };
 
@@ -206,7 +208,8 @@ struct FieldTraits<Ref<T>> {
     for (const auto& [key, value] : v.items()) {
       if (key != "ref" && key != "type") r.Warn(path + "/" + key, "unknown key in reference");
     }
-    std::string typeName = v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "";
+    std::string typeName =
+        v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "";
     Ref<T>* field = &out;
     r.DeferRef(path, v["ref"].get<std::string>(),
                [field, typeName](GameObject* target, std::string& error) {
@@ -235,8 +238,10 @@ struct FieldTraits<Ref<T>> {
       return;
     }
     const Object* original;
-    if constexpr (std::is_base_of_v<Object, T>) original = target;
-    else original = dynamic_cast<const Object*>(target);
+    if constexpr (std::is_base_of_v<Object, T>)
+      original = target;
+    else
+      original = dynamic_cast<const Object*>(target);
     Object* mapped = map.Map(original);
     if (mapped == nullptr) {
       dst = src;
@@ -266,9 +271,8 @@ bool FieldTraits<Ref<T>>::Assign(Ref<T>& field, GameObject* target, const std::s
         return false;
       }
     } else {
-      found = field_detail::FindComponent(target, typeid(T), [](Component* c) {
-        return dynamic_cast<T*>(c) != nullptr;
-      });
+      found = field_detail::FindComponent(
+          target, typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     }
     T* typed = found != nullptr ? dynamic_cast<T*>(found) : nullptr;
     if (typed == nullptr) {

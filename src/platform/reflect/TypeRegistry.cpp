@@ -59,7 +59,8 @@ const MethodInfo* TypeInfoBase::FindMethod(std::string_view name) const {
 std::vector<const FieldInfo*> TypeInfoBase::AllFields() const {
   std::vector<const FieldInfo*> out;
   if (const TypeInfoBase* b = base()) out = b->AllFields();
-  for (const FieldInfo& f : fields_) out.push_back(&f);
+  for (const FieldInfo& f : fields_)
+    out.push_back(&f);
   return out;
 }
 
@@ -77,7 +78,8 @@ const TypeInfoBase* TypeRegistry::Find(std::type_index type) {
 
 std::vector<const TypeInfoBase*> TypeRegistry::All() {
   std::vector<const TypeInfoBase*> out;
-  for (const auto& [name, info] : Instance().byName) out.push_back(info);
+  for (const auto& [name, info] : Instance().byName)
+    out.push_back(info);
   return out;
 }
 

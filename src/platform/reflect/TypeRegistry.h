@@ -76,25 +76,21 @@ class TypeInfo : public TypeInfoBase {
   TypeInfo(std::string name) : TypeInfoBase(std::move(name), typeid(T)) {}
 
   template <typename V, typename C>
-    requires std::is_base_of_v<C, T>
-  TypeInfo& Field(const char* name, V C::*member) {
-    fields_.push_back({name, &CodecFor<V>(), [member](Component* c) -> void* {
-                         return &(static_cast<T*>(c)->*member);
-                       }});
+  requires std::is_base_of_v<C, T> TypeInfo& Field(const char* name, V C::*member) {
+    fields_.push_back({name, &CodecFor<V>(),
+                       [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); }});
     return *this;
   }
 
   template <typename C>
-    requires std::is_base_of_v<C, T>
-  TypeInfo& Method(const char* name, void (C::*method)()) {
+  requires std::is_base_of_v<C, T> TypeInfo& Method(const char* name, void (C::*method)()) {
     methods_.push_back({name, MethodArgKind::None, [method](Component* c, const MethodArg&) {
                           (static_cast<T*>(c)->*method)();
                         }});
     return *this;
   }
   template <typename C, typename A>
-    requires std::is_base_of_v<C, T>
-  TypeInfo& Method(const char* name, void (C::*method)(A)) {
+  requires std::is_base_of_v<C, T> TypeInfo& Method(const char* name, void (C::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
     methods_.push_back({name, KindOf<Arg>(), [method](Component* c, const MethodArg& arg) {
                           const Arg* value = std::get_if<Arg>(&arg);
@@ -109,11 +105,15 @@ class TypeInfo : public TypeInfoBase {
  private:
   template <typename Arg>
   static constexpr MethodArgKind KindOf() {
-    if constexpr (std::is_same_v<Arg, int>) return MethodArgKind::Int;
-    else if constexpr (std::is_same_v<Arg, float>) return MethodArgKind::Float;
-    else if constexpr (std::is_same_v<Arg, bool>) return MethodArgKind::Bool;
+    if constexpr (std::is_same_v<Arg, int>)
+      return MethodArgKind::Int;
+    else if constexpr (std::is_same_v<Arg, float>)
+      return MethodArgKind::Float;
+    else if constexpr (std::is_same_v<Arg, bool>)
+      return MethodArgKind::Bool;
     else {
-      static_assert(std::is_same_v<Arg, std::string>, "methods take no argument or one int, float, bool or string");
+      static_assert(std::is_same_v<Arg, std::string>,
+                    "methods take no argument or one int, float, bool or string");
       return MethodArgKind::String;
     }
   }
@@ -136,7 +136,7 @@ class TypeRegistry {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       info->SetFactory([] { return std::unique_ptr<Component>(new T()); });
     }
-    if constexpr (requires(TypeInfo<T>& t) { T::Reflect(t); }) T::Reflect(*info);
+    if constexpr (requires(TypeInfo<T> & t) { T::Reflect(t); }) T::Reflect(*info);
     Add(std::move(info));
     return true;
   }
@@ -156,5 +156,6 @@ class TypeRegistry {
 #define PT_CONCAT_INNER(a, b) a##b
 #define PT_CONCAT(a, b) PT_CONCAT_INNER(a, b)
 // Registers component type T (deriving from Base) under its own name. Use once, in T's .cpp.
-#define PT_REGISTER_COMPONENT(T, Base) \
-  [[maybe_unused]] static const bool PT_CONCAT(pt_registered_, __LINE__) = ::TypeRegistry::Register<T, Base>(#T)
+#define PT_REGISTER_COMPONENT(T, Base)                                     \
+  [[maybe_unused]] static const bool PT_CONCAT(pt_registered_, __LINE__) = \
+      ::TypeRegistry::Register<T, Base>(#T)

@@ -70,6 +70,5 @@ bool Behaviour::IsInvoking() const {
   return scene != nullptr && scene->invokes().IsInvoking(*this);
 }
 
-
 PT_REGISTER_COMPONENT(Component, Component);
 PT_REGISTER_COMPONENT(Behaviour, Component);

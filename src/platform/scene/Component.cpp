@@ -5,7 +5,9 @@
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
+Transform* Component::transform() const {
+  return gameObject_->transform();
+}
 
 const std::string& Component::TypeName() const {
   static const std::string unregistered = "(unregistered)";

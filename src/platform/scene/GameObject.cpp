@@ -20,7 +20,8 @@ GameObject::GameObject(Scene* scene, std::string objectName)
 
 GameObject::~GameObject() {
   // Components go last-added first, the Transform last, so none outlives the object.
-  while (!components_.empty()) components_.pop_back();
+  while (!components_.empty())
+    components_.pop_back();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -65,7 +66,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, std::type_in
   component->type_ = TypeRegistry::Find(type);
   Component* raw = component.get();
   components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(raw); b != nullptr && scene_ != nullptr && scene_->live()) {
+  if (auto* b = dynamic_cast<Behaviour*>(raw);
+      b != nullptr && scene_ != nullptr && scene_->live()) {
     Ref<Component> alive(raw);
     scene_->Refresh(*b);
     if (!alive) return nullptr;

@@ -35,8 +35,7 @@ class GameObject final : public Object {
   Scene* scene() const { return scene_; }
 
   template <typename T>
-  T* AddComponent()
-    requires(std::is_base_of_v<Component, T> && !std::is_same_v<T, Transform>);
+  T* AddComponent() requires(std::is_base_of_v<Component, T> && !std::is_same_v<T, Transform>);
   // By registered type; null (with a warning) for a type that cannot be created.
   Component* AddComponent(const TypeInfoBase& type);
 
@@ -78,9 +77,8 @@ class GameObject final : public Object {
 };
 
 template <typename T>
-T* GameObject::AddComponent()
-  requires(std::is_base_of_v<Component, T> && !std::is_same_v<T, Transform>)
-{
+T* GameObject::AddComponent() requires(std::is_base_of_v<Component, T> &&
+                                       !std::is_same_v<T, Transform>) {
   return static_cast<T*>(Attach(std::unique_ptr<Component>(new T()), typeid(T)));
 }
 
@@ -115,7 +113,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (T* own = GetComponent<T>()) return own;
   for (int i = 0; i < transform_->childCount(); ++i) {
-    if (T* found = transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
+    if (T* found =
+            transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
       return found;
   }
   return nullptr;
@@ -163,9 +162,8 @@ T* Component::GetComponentInParent() const {
 }
 
 template <typename T>
-T* Object::Instantiate(const T* original, Transform* parent)
-  requires(std::is_base_of_v<Component, T>)
-{
+T* Object::Instantiate(const T* original,
+                       Transform* parent) requires(std::is_base_of_v<Component, T>) {
   if (original == nullptr) return nullptr;
   const GameObject* source = original->gameObject();
   GameObject* clone = Instantiate(source, parent);

@@ -65,7 +65,8 @@ GameObject* CloneHierarchy(const GameObject& original, Scene& scene, Transform* 
   // Fields after every object exists, so references inside the hierarchy find their clone.
   for (const auto& [src, dst] : map.components) {
     for (const FieldInfo* field : src->type()->AllFields()) {
-      field->codec->clone(field->AddressIn(dst), field->AddressIn(const_cast<Component*>(src)), map);
+      field->codec->clone(field->AddressIn(dst), field->AddressIn(const_cast<Component*>(src)),
+                          map);
     }
   }
   scene.EndBatch();

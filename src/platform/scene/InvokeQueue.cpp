@@ -38,7 +38,9 @@ void InvokeQueue::CancelAll(const Behaviour& target) {
   }
 }
 
-bool InvokeQueue::Live(const Entry& e) const { return !e.cancelled && e.target.get() != nullptr; }
+bool InvokeQueue::Live(const Entry& e) const {
+  return !e.cancelled && e.target.get() != nullptr;
+}
 
 bool InvokeQueue::IsInvoking(const Behaviour& target, const std::string& method) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
@@ -69,7 +71,7 @@ void InvokeQueue::Run(double now) {
       method->call(target, MethodArg{});
     }
   }
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [this](const Entry& e) { return !Live(e); }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [this](const Entry& e) { return !Live(e); }),
+      entries_.end());
 }

@@ -60,4 +60,6 @@ Object* Object::Resolve(uint32_t slot, uint32_t generation) {
   return IsAlive(slot, generation) ? Table().slots[slot].object : nullptr;
 }
 
-size_t Object::LiveCount() { return Table().live; }
+size_t Object::LiveCount() {
+  return Table().live;
+}

@@ -42,8 +42,8 @@ class Object {
   static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
   static GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   template <typename T>
-  static T* Instantiate(const T* original, Transform* parent = nullptr)
-    requires(std::is_base_of_v<Component, T>);
+  static T* Instantiate(const T* original,
+                        Transform* parent = nullptr) requires(std::is_base_of_v<Component, T>);
 
  private:
   uint32_t slot_;

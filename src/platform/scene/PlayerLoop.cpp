@@ -16,7 +16,9 @@ std::vector<EngineSystem*>& Systems() {
 
 }  // namespace
 
-void PlayerLoop::AddSystem(EngineSystem* system) { Systems().push_back(system); }
+void PlayerLoop::AddSystem(EngineSystem* system) {
+  Systems().push_back(system);
+}
 
 void PlayerLoop::RemoveSystem(EngineSystem* system) {
   auto& s = Systems();
@@ -49,7 +51,8 @@ void PlayerLoop::Frame(float frameDelta) {
       fixedAccumulator_ -= step;
       Time::fixedTime += step;
       scene->RunFixedUpdate();
-      for (EngineSystem* s : Systems()) s->FixedStep();
+      for (EngineSystem* s : Systems())
+        s->FixedStep();
     }
     Time::inFixedTimeStep = false;
   }
@@ -59,12 +62,14 @@ void PlayerLoop::Frame(float frameDelta) {
   scene->RunUpdate();
   scene->RunInvokes(Time::timeAsDouble);
   scene->RunLateUpdate();
-  for (EngineSystem* s : Systems()) s->Animate();
+  for (EngineSystem* s : Systems())
+    s->Animate();
 
   Resources::ProcessCompletions(deterministicLoads);
   SceneManager::ProcessPendingLoad(deterministicLoads);
   scene = SceneManager::GetActiveScene();
 
-  for (EngineSystem* s : Systems()) s->Render();
+  for (EngineSystem* s : Systems())
+    s->Render();
   scene->RunDestroyQueue(Time::timeAsDouble);
 }

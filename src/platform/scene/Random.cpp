@@ -4,7 +4,9 @@ namespace {
 
 Random::State g_state = {{0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u}};
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 uint32_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -17,7 +19,8 @@ uint32_t SplitMix(uint64_t& x) {
 
 void Random::InitState(uint32_t seed) {
   uint64_t x = seed;
-  for (uint32_t& word : g_state.s) word = SplitMix(x);
+  for (uint32_t& word : g_state.s)
+    word = SplitMix(x);
   if ((g_state.s[0] | g_state.s[1] | g_state.s[2] | g_state.s[3]) == 0) g_state.s[0] = 1;
 }
 
@@ -42,10 +45,18 @@ int Random::Range(int min, int maxExclusive) {
   return static_cast<int>(min + static_cast<int64_t>(pick));
 }
 
-float Random::value() { return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777215.0f); }
+float Random::value() {
+  return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777215.0f);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * value();
+}
 
-Random::State Random::state() { return g_state; }
+Random::State Random::state() {
+  return g_state;
+}
 
-void Random::SetState(const State& s) { g_state = s; }
+void Random::SetState(const State& s) {
+  g_state = s;
+}

@@ -18,8 +18,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* target) { Assign(target); }
   template <typename U>
-    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-  Ref(const Ref<U>& other) {
+  requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other) {
     Assign(other.get());
   }
 

@@ -52,7 +52,9 @@ void Scene::Release(GameObject& obj) {
   objects_.pop_back();
 }
 
-void Scene::BeginBatch() { ++batchDepth_; }
+void Scene::BeginBatch() {
+  ++batchDepth_;
+}
 
 void Scene::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
@@ -111,20 +113,16 @@ void Scene::AddHooks(Behaviour& b) {
 }
 
 void Scene::RemoveHooks(Behaviour& b) {
-  for (int h = 0; h < Behaviour::kHookCount; ++h) {
-    const int index = b.hookIndex_[h];
-    if (index < 0) continue;
-    HookList& list = hooks_[h];
-    list.items[static_cast<size_t>(index)] = nullptr;
-    b.hookIndex_[h] = -1;
-    --list.live;
-    list.dirty = true;
-    if (list.iterating == 0) Compact(h);
-  }
+  for (int h = 0; h < Behaviour::kHookCount; ++h)
+    Unlist(b, h);
 }
 
 void Scene::DropHook(Behaviour& b, int hook) {
   b.hookPresent_[hook] = false;
+  Unlist(b, hook);
+}
+
+void Scene::Unlist(Behaviour& b, int hook) {
   const int index = b.hookIndex_[hook];
   if (index < 0) return;
   HookList& list = hooks_[hook];
@@ -173,17 +171,29 @@ void Scene::RunHook(int hook) {
     Behaviour* b = list.items[i];
     if (b == nullptr) continue;
     switch (hook) {
-      case Behaviour::kFixedUpdate: b->FixedUpdate(); break;
-      case Behaviour::kUpdate: b->Update(); break;
-      default: b->LateUpdate(); break;
+      case Behaviour::kFixedUpdate:
+        b->FixedUpdate();
+        break;
+      case Behaviour::kUpdate:
+        b->Update();
+        break;
+      default:
+        b->LateUpdate();
+        break;
     }
   }
   if (--list.iterating == 0 && list.dirty) Compact(hook);
 }
 
-void Scene::RunFixedUpdate() { RunHook(Behaviour::kFixedUpdate); }
-void Scene::RunUpdate() { RunHook(Behaviour::kUpdate); }
-void Scene::RunLateUpdate() { RunHook(Behaviour::kLateUpdate); }
+void Scene::RunFixedUpdate() {
+  RunHook(Behaviour::kFixedUpdate);
+}
+void Scene::RunUpdate() {
+  RunHook(Behaviour::kUpdate);
+}
+void Scene::RunLateUpdate() {
+  RunHook(Behaviour::kLateUpdate);
+}
 
 void Scene::QueueDestroy(Object* target, double dueTime) {
   destroyQueue_.push_back({Ref<Object>(target), dueTime});
@@ -273,7 +283,8 @@ void Scene::DestroyNow(Component& component) {
 }
 
 void Scene::Clear() {
-  while (!roots_.empty()) DestroyNow(*roots_.back()->gameObject());
+  while (!roots_.empty())
+    DestroyNow(*roots_.back()->gameObject());
   // Objects not reachable from the roots cannot exist, but never leave one behind.
   while (!objects_.empty()) {
     GameObject& obj = *objects_.back();

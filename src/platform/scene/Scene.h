@@ -83,6 +83,7 @@ class Scene {
   void AddHooks(Behaviour& b);
   void RemoveHooks(Behaviour& b);
   void DropHook(Behaviour& b, int hook);
+  void Unlist(Behaviour& b, int hook);
   void RunHook(int hook);
   void Compact(int hook);
   void ForEachActiveBehaviour(void (*call)(Behaviour&, bool), bool arg);

@@ -57,7 +57,9 @@ void Replace(const nlohmann::json& document, const std::string& file, const std:
 
 }  // namespace
 
-Scene* SceneManager::GetActiveScene() { return S().active.get(); }
+Scene* SceneManager::GetActiveScene() {
+  return S().active.get();
+}
 
 bool SceneManager::LoadBuildList() {
   const std::string file = Resources::assetDirectory() + "/scenes/build.json";
@@ -87,7 +89,9 @@ void SceneManager::SetBuildList(std::vector<std::string> scenePaths) {
   S().buildList = std::move(scenePaths);
 }
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().buildList.size()); }
+int SceneManager::sceneCountInBuildSettings() {
+  return static_cast<int>(S().buildList.size());
+}
 
 void SceneManager::LoadSceneAsync(int buildIndex) {
   if (!ValidIndex(buildIndex)) return;
@@ -100,7 +104,9 @@ void SceneManager::LoadSceneAsync(int buildIndex) {
   FileWorker::Instance().Submit(p.job);
 }
 
-bool SceneManager::loadPending() { return S().pending.job != nullptr; }
+bool SceneManager::loadPending() {
+  return S().pending.job != nullptr;
+}
 
 bool SceneManager::LoadScene(int buildIndex) {
   if (!ValidIndex(buildIndex)) return false;

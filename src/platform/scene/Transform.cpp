@@ -10,7 +10,8 @@ void Transform::MarkDirty() {
   hasChanged = true;
   if (worldDirty_) return;  // a dirty transform's children are dirty already
   worldDirty_ = true;
-  for (Transform* child : children_) child->MarkDirty();
+  for (Transform* child : children_)
+    child->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vector3& value) {
@@ -23,9 +24,13 @@ void Transform::SetLocalRotation(const Quaternion& value) {
   MarkDirty();
 }
 
-Vector3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotation_); }
+Vector3 Transform::localEulerAngles() const {
+  return Math::EulerAngles(localRotation_);
+}
 
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+  SetLocalRotation(Math::Euler(degrees));
+}
 
 void Transform::SetLocalScale(const Vector3& value) {
   localScale_ = value;
@@ -47,9 +52,13 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+  return Vector3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vector3& value) {
   SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(value) : value);
@@ -63,9 +72,13 @@ void Transform::SetRotation(const Quaternion& value) {
   SetLocalRotation(parent_ != nullptr ? glm::inverse(parent_->rotation()) * value : value);
 }
 
-Vector3 Transform::eulerAngles() const { return Math::EulerAngles(rotation()); }
+Vector3 Transform::eulerAngles() const {
+  return Math::EulerAngles(rotation());
+}
 
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Math::Euler(degrees)); }
+void Transform::SetEulerAngles(const Vector3& degrees) {
+  SetRotation(Math::Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
   if (parent_ == nullptr) {
@@ -80,9 +93,15 @@ Vector3 Transform::lossyScale() const {
   return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-Vector3 Transform::forward() const { return rotation() * Math::kForward; }
-Vector3 Transform::right() const { return rotation() * Math::kRight; }
-Vector3 Transform::up() const { return rotation() * Math::kUp; }
+Vector3 Transform::forward() const {
+  return rotation() * Math::kForward;
+}
+Vector3 Transform::right() const {
+  return rotation() * Math::kRight;
+}
+Vector3 Transform::up() const {
+  return rotation() * Math::kUp;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
@@ -92,7 +111,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
-Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+  return rotation() * local;
+}
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
   return glm::inverse(rotation()) * world;
@@ -142,7 +163,8 @@ void Transform::Link(Transform* newParent, int index) {
   parent_ = newParent;
   std::vector<Transform*>& siblings =
       newParent != nullptr ? newParent->children_ : gameObject()->scene()->roots_;
-  if (index < 0 || index > static_cast<int>(siblings.size())) index = static_cast<int>(siblings.size());
+  if (index < 0 || index > static_cast<int>(siblings.size()))
+    index = static_cast<int>(siblings.size());
   siblings.insert(siblings.begin() + index, this);
   worldDirty_ = false;
   MarkDirty();
@@ -157,7 +179,8 @@ void Transform::Unlink() {
 
 Transform* Transform::root() const {
   const Transform* t = this;
-  while (t->parent_ != nullptr) t = t->parent_;
+  while (t->parent_ != nullptr)
+    t = t->parent_;
   return const_cast<Transform*>(t);
 }
 
@@ -206,13 +229,18 @@ void Transform::SetSiblingIndex(int index) {
   Link(p, std::max(0, index));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 void Transform::VisitHierarchy(const std::function<bool(Transform&)>& visit) {
   if (!visit(*this)) return;
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->VisitHierarchy(visit);
+  for (size_t i = 0; i < children_.size(); ++i)
+    children_[i]->VisitHierarchy(visit);
 }
 
 PT_REGISTER_COMPONENT(Transform, Component);

@@ -45,7 +45,8 @@ TEST(CommandLine, ReadsEveryOption) {
   AppOptions o;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Parse({"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--seed", "42",
-                   "--log-level", "warning", "--frame-time", "0.02"}, o),
+                   "--log-level", "warning", "--frame-time", "0.02"},
+                  o),
             std::nullopt);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(o.headless);
@@ -83,8 +84,9 @@ TEST(CommandLine, RejectsBadInputWithExitCode) {
 TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
   TempDir dir;
   dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
-  dir.Write("assets/scenes/a.scene.json",
-            R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe", "quitAfter": 5 } ] } ] })");
+  dir.Write(
+      "assets/scenes/a.scene.json",
+      R"({ "objects": [ { "name": "P", "components": [ { "type": "Probe", "quitAfter": 5 } ] } ] })");
   Probe::frames = Probe::quits = Probe::pauses = 0;
   AppOptions o;
   o.headless = true;

@@ -13,7 +13,8 @@ struct Journal {
   static inline std::vector<std::string> lines;
   static std::string Joined() {
     std::string out;
-    for (const std::string& l : lines) out += (out.empty() ? "" : " ") + l;
+    for (const std::string& l : lines)
+      out += (out.empty() ? "" : " ") + l;
     return out;
   }
 };

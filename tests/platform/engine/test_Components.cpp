@@ -60,7 +60,8 @@ TEST_F(Components, GetComponentFindsInterfacesInHierarchyOrder) {
   EXPECT_EQ(root->GetComponentInChildren<ICatchable>()->Worth(), 10);  // A before B, depth first
 
   std::vector<int> worths;
-  for (ICatchable* c : root->GetComponentsInChildren<ICatchable>()) worths.push_back(c->Worth());
+  for (ICatchable* c : root->GetComponentsInChildren<ICatchable>())
+    worths.push_back(c->Worth());
   EXPECT_EQ(worths, (std::vector<int>{10, 2, 3}));
 
   a->SetActive(false);

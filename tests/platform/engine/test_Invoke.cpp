@@ -1,9 +1,9 @@
 // Delayed calls by method name.
 
+#include "Recorder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "support/EngineFixture.h"
-#include "Recorder.h"
 
 namespace {
 

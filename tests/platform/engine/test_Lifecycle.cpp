@@ -1,9 +1,9 @@
 // Callback order and the rules of when each callback runs.
 
+#include "Recorder.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
-#include "Recorder.h"
 
 PT_REGISTER_COMPONENT(Recorder, Behaviour);
 

@@ -47,9 +47,11 @@ TEST_F(PlayerLoopTest, FixedStepsFollowTimeAndLongStallsAreCut) {
 TEST(RandomTest, SeededSequencesRepeatAndStayInRange) {
   Random::InitState(1234);
   std::vector<uint32_t> first;
-  for (int i = 0; i < 16; ++i) first.push_back(Random::NextUInt());
+  for (int i = 0; i < 16; ++i)
+    first.push_back(Random::NextUInt());
   Random::InitState(1234);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(Random::NextUInt(), first[static_cast<size_t>(i)]);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(Random::NextUInt(), first[static_cast<size_t>(i)]);
 
   bool sawMin = false, sawMax = false;
   for (int i = 0; i < 10000; ++i) {

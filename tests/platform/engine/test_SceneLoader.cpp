@@ -140,13 +140,15 @@ TEST_F(SceneLoading, NestedPrefabsWithOverridesAndInnerRefs) {
   // Each copy's inner reference points into that copy.
   EXPECT_EQ(a->GetComponent<Everything>()->hand.get(), a->transform()->Find("Plate"));
   EXPECT_EQ(b->GetComponent<Everything>()->hand.get(), b->transform()->Find("Plate"));
-  EXPECT_EQ(scene->Find("Probe")->GetComponent<Everything>()->hand.get(), b->transform()->Find("Plate"));
+  EXPECT_EQ(scene->Find("Probe")->GetComponent<Everything>()->hand.get(),
+            b->transform()->Find("Plate"));
   EXPECT_NEAR(b->transform()->Find("Plate")->position().x, 5.0f, 1e-5f);
 }
 
 TEST_F(SceneLoading, StrictValidationWarnsWithFileAndPathAndLoadsTheRest) {
   AllowProblems();
-  Resource("Loop/self", R"({ "objects": [ { "name": "Self", "children": [ { "prefab": "Loop/self" } ] } ] })");
+  Resource("Loop/self",
+           R"({ "objects": [ { "name": "Self", "children": [ { "prefab": "Loop/self" } ] } ] })");
   LoadScene(R"({ "objects": [ { "name": "A", "colour": 1, "components": [
       { "type": "NoSuchType" },
       { "type": "Everything", "count": "three", "speed": 1, "nope": 1, "numbers": [1, "x"],
@@ -167,7 +169,8 @@ TEST_F(SceneLoading, StrictValidationWarnsWithFileAndPathAndLoadsTheRest) {
       {"/objects/0/components/1/spawn: cannot load asset \"Nowhere/x\""},
       {"the asset includes itself"},
   };
-  for (const auto& e : expected) EXPECT_TRUE(log.Contains(LogLevel::Warning, e.part)) << e.part << "\n" << log.Problems();
+  for (const auto& e : expected)
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, e.part)) << e.part << "\n" << log.Problems();
 
   // What was right still loaded.
   auto* e = SceneManager::GetActiveScene()->Find("A")->GetComponent<Everything>();
@@ -182,9 +185,18 @@ TEST_F(SceneLoading, AsyncLoadCompletesOnALaterFrameAndFailuresReachTheCallback)
   dir.Write("resources/Levels/broken.prefab.json", "{ \"objects\": [ ");
   std::shared_ptr<Prefab> level, missing, broken;
   int calls = 0;
-  Resources::LoadAsync<Prefab>("Levels/room0/lvl0", [&](std::shared_ptr<Prefab> p) { level = p; ++calls; });
-  Resources::LoadAsync<Prefab>("Levels/room0/lvl9", [&](std::shared_ptr<Prefab> p) { missing = p; ++calls; });
-  Resources::LoadAsync<Prefab>("Levels/broken", [&](std::shared_ptr<Prefab> p) { broken = p; ++calls; });
+  Resources::LoadAsync<Prefab>("Levels/room0/lvl0", [&](std::shared_ptr<Prefab> p) {
+    level = p;
+    ++calls;
+  });
+  Resources::LoadAsync<Prefab>("Levels/room0/lvl9", [&](std::shared_ptr<Prefab> p) {
+    missing = p;
+    ++calls;
+  });
+  Resources::LoadAsync<Prefab>("Levels/broken", [&](std::shared_ptr<Prefab> p) {
+    broken = p;
+    ++calls;
+  });
   EXPECT_EQ(calls, 0);  // never inside the request
   Step();
   EXPECT_EQ(calls, 3);

@@ -22,8 +22,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -54,11 +58,13 @@ TEST(SteadyFrame, AllocatesNothing) {
     if (i % 10 == 0) b->InvokeRepeating("Tick", 0.0f, 0.05f);
     all.push_back(b);
   }
-  for (int i = 0; i < 10; ++i) PlayerLoop::Frame(1.0f / 60.0f);
+  for (int i = 0; i < 10; ++i)
+    PlayerLoop::Frame(1.0f / 60.0f);
 
   const long before = g_allocations.load();
   ASSERT_GT(before, 1000) << "the counter sees the engine's allocations";
-  for (int i = 0; i < 120; ++i) PlayerLoop::Frame(1.0f / 60.0f);
+  for (int i = 0; i < 120; ++i)
+    PlayerLoop::Frame(1.0f / 60.0f);
   EXPECT_EQ(g_allocations.load() - before, 0);
   EXPECT_GT(all[0]->ticks, 20);
   SceneManager::Shutdown();

@@ -20,14 +20,15 @@ TEST(Euler, TurnsAsWritten) {
     Vector3 expected;
   };
   const Case cases[] = {
-      {{0, 90, 0}, Math::kForward, Math::kRight},    // +Y turns forward to the right
-      {{90, 0, 0}, Math::kForward, -Math::kUp},      // +X tips forward down
-      {{0, 0, 90}, Math::kRight, Math::kUp},         // +Z rolls right to up
-      {{90, 90, 0}, Math::kUp, Math::kRight},        // X first, then Y
-      {{0, 90, 90}, Math::kRight, Math::kUp},        // Z first: roll, then turn (up stays up)
+      {{0, 90, 0}, Math::kForward, Math::kRight},  // +Y turns forward to the right
+      {{90, 0, 0}, Math::kForward, -Math::kUp},    // +X tips forward down
+      {{0, 0, 90}, Math::kRight, Math::kUp},       // +Z rolls right to up
+      {{90, 90, 0}, Math::kUp, Math::kRight},      // X first, then Y
+      {{0, 90, 90}, Math::kRight, Math::kUp},      // Z first: roll, then turn (up stays up)
       {{0, 135, 0}, Math::kForward, glm::normalize(Vector3(1, 0, -1))},
   };
-  for (const Case& c : cases) ExpectNear(Math::Euler(c.euler) * c.input, c.expected);
+  for (const Case& c : cases)
+    ExpectNear(Math::Euler(c.euler) * c.input, c.expected);
 }
 
 TEST(Euler, AnglesRoundTrip) {
