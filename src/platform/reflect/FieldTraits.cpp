@@ -45,13 +45,6 @@ bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, siz
   return true;
 }
 
-Component* FindComponent(GameObject* target, std::type_index, bool (*accepts)(Component*)) {
-  for (const auto& c : target->components()) {
-    if (accepts(c.get())) return c.get();
-  }
-  return nullptr;
-}
-
 std::string PathOf(const GameObject* obj) {
   if (obj == nullptr) return "";
   std::string path = obj->name;

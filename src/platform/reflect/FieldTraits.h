@@ -55,7 +55,6 @@ namespace field_detail {
 std::string KindOfJson(const Json& value);
 void WrongKind(FieldReader& r, const std::string& path, const char* expected, const Json& v);
 bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, size_t& count);
-Component* FindComponent(GameObject* target, std::type_index type, bool (*accepts)(Component*));
 // Path of `obj` from its root, "Root/Child/Leaf".
 std::string PathOf(const GameObject* obj);
 const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
@@ -263,18 +262,17 @@ bool FieldTraits<Ref<T>>::Assign(Ref<T>& field, GameObject* target, const std::s
     field = target;
     return true;
   } else {
-    Component* found = nullptr;
-    if (!typeName.empty()) {
-      found = target->GetComponentByTypeName(typeName);
+    T* typed = nullptr;
+    if (typeName.empty()) {
+      typed = target->GetComponent<T>();
+    } else {
+      Component* found = target->GetComponentByTypeName(typeName);
       if (found == nullptr) {
         error = "no component " + typeName + " on " + field_detail::PathOf(target);
         return false;
       }
-    } else {
-      found = field_detail::FindComponent(
-          target, typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+      typed = dynamic_cast<T*>(found);
     }
-    T* typed = found != nullptr ? dynamic_cast<T*>(found) : nullptr;
     if (typed == nullptr) {
       error = "no component of the referenced type on " + field_detail::PathOf(target);
       return false;
