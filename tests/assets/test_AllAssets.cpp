@@ -9,6 +9,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/locale/Localization.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 
@@ -46,6 +47,7 @@ TEST(AllAssets, LoadWithoutWarnings) {
     }
     ++files;
   }
+  EXPECT_TRUE(Localization::LoadFile(root + "/localization/terms.csv"));
   EXPECT_TRUE(SceneManager::LoadBuildList());
   EXPECT_GE(SceneManager::sceneCountInBuildSettings(), 2);
   EXPECT_GT(files, 0);
