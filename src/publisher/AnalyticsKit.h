@@ -1,0 +1,66 @@
+#pragma once
+// AnalyticsKit: the local analytics kit behind PublisherSdk and PublisherAnalytics. It appends
+// each event as one JSON line to "analytics.jsonl" in the data directory (DataDirectory::Get(),
+// read at every event, so a changed directory is followed). Nothing is sent over any network.
+//
+// Line schema (keys in this order; a "none" argument is written as null):
+//   "t"      number  Time::realtimeSinceStartup when the event was handed over, in seconds
+//   "api"    string  "PublisherSdk" or "PublisherAnalytics"
+//   "event"  string  the facade operation, then that operation's arguments:
+//     OnGameStarted                        "levelNumber" string;
+//                                          "properties" object|null (PublisherSdk only)
+//     OnGameFinished                       "levelComplete" bool, "score" number;
+//                                          "levelNumber" string (PublisherAnalytics only);
+//                                          "properties" object|null
+//     TrackCustomEvent                     "name" string, "properties" object|null,
+//                                          "type" string|null, "providers" [int]|null
+//     SetInterstitialAdsDisplayConditions  "delayInSecondsBeforeFirstInterstitialAd",
+//                                          "delayInSecondsBetweenInterstitialAds",
+//                                          "maxGamesBetweenInterstitialAds",
+//                                          "delayInSecondsBetweenRewardedVideoAndInterstitial"
+//                                          ints (PublisherSdk only)
+// Property values keep their kind (bool, integer, number, string); providers are their codes.
+// Example:
+//   {"t":12.5,"api":"PublisherSdk","event":"TrackCustomEvent","name":"Progress:Room03:Start:
+//    Thing00017","properties":{"level_number":41},"type":"Progress","providers":[1]}
+//
+// The file is opened in append mode for each event and flushed, so every complete line is on
+// disk. Text that is not valid UTF-8 is written with replacement characters. When a line cannot
+// be written the event is dropped and one warning names the path; further failures on that path
+// stay quiet until a line is written again.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "publisher/PublisherSdk.h"
+
+class AnalyticsKit {
+ public:
+  static constexpr const char* FileName = "analytics.jsonl";
+
+  AnalyticsKit() = delete;
+
+  // Where the next event goes.
+  static std::filesystem::path Path();
+
+  // Appends one line: "t", "api", "event", then `arguments` (an object) in their order.
+  static void Record(const std::string& api, const std::string& event,
+                     const nlohmann::ordered_json& arguments);
+
+  // The JSON forms of the facades' optional arguments (null when absent).
+  static nlohmann::ordered_json ToJson(
+      const std::optional<PublisherSdk::EventProperties>& properties);
+  static nlohmann::ordered_json ToJson(const std::optional<std::string>& text);
+  static nlohmann::ordered_json ToJson(
+      const std::optional<std::vector<PublisherSdk::AnalyticsProvider>>& providers);
+
+ private:
+  static void Append(const std::string& line);
+
+  // The path of the last failed write that was reported; empty once a write succeeds.
+  static inline std::string reportedFailure_;
+};

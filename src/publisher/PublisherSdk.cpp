@@ -1,0 +1,88 @@
+#include "publisher/PublisherSdk.h"
+
+#include "publisher/AnalyticsKit.h"
+
+// Every service answer below is fixed: the facade is local and nothing is connected behind it.
+
+bool PublisherSdk::IsChinaApp() {
+  return false;
+}
+
+void PublisherSdk::SubscribeOnInitFinishedEvent(const std::function<void()>&) {}
+
+void PublisherSdk::RegisterPurchaseDelegate(Ref<IPurchaseListener>) {}
+
+void PublisherSdk::Purchase(const std::string&) {}
+
+std::string PublisherSdk::GetLocalizedProductPrice(const std::string&) {
+  return "0$";
+}
+
+void PublisherSdk::EnablePremium() {}
+
+bool PublisherSdk::IsPremium() {
+  return false;
+}
+
+void PublisherSdk::ShowBanner(const std::function<void()>&) {}
+
+void PublisherSdk::ShowGDPRBanner() {}
+
+void PublisherSdk::RequestGdprApplicability(const std::function<void(bool)>&) {}
+
+void PublisherSdk::ShowGDPRSettings(const std::function<void()>&) {}
+
+bool PublisherSdk::IsRewardedVideoAvailable() {
+  return false;
+}
+
+void PublisherSdk::ShowRewardedVideo(const std::function<void(bool)>&, const std::string&) {}
+
+void PublisherSdk::OnRewardedVideoButtonShown(const std::string&) {}
+
+void PublisherSdk::SetInterstitialAdsDisplayConditions(
+    int delayInSecondsBeforeFirstInterstitialAd, int delayInSecondsBetweenInterstitialAds,
+    int maxGamesBetweenInterstitialAds, int delayInSecondsBetweenRewardedVideoAndInterstitial) {
+  // Recorded so the pacing the game asked for can be checked; no interstitial is ever shown.
+  AnalyticsKit::Record(
+      "PublisherSdk", "SetInterstitialAdsDisplayConditions",
+      {{"delayInSecondsBeforeFirstInterstitialAd", delayInSecondsBeforeFirstInterstitialAd},
+       {"delayInSecondsBetweenInterstitialAds", delayInSecondsBetweenInterstitialAds},
+       {"maxGamesBetweenInterstitialAds", maxGamesBetweenInterstitialAds},
+       {"delayInSecondsBetweenRewardedVideoAndInterstitial",
+        delayInSecondsBetweenRewardedVideoAndInterstitial}});
+}
+
+void PublisherSdk::ShowCrossPromo() {}
+
+void PublisherSdk::HideCrossPromo() {}
+
+std::string PublisherSdk::GetPlayerCohort() {
+  return "control";
+}
+
+void PublisherSdk::OnGameStarted(const std::string& levelNumber,
+                                 const std::optional<EventProperties>& eventProperties) {
+  AnalyticsKit::Record(
+      "PublisherSdk", "OnGameStarted",
+      {{"levelNumber", levelNumber}, {"properties", AnalyticsKit::ToJson(eventProperties)}});
+}
+
+void PublisherSdk::OnGameFinished(bool levelComplete, float score,
+                                  const std::optional<EventProperties>& eventProperties) {
+  AnalyticsKit::Record("PublisherSdk", "OnGameFinished",
+                       {{"levelComplete", levelComplete},
+                        {"score", score},
+                        {"properties", AnalyticsKit::ToJson(eventProperties)}});
+}
+
+void PublisherSdk::TrackCustomEvent(
+    const std::string& eventName, const std::optional<EventProperties>& eventProperties,
+    const std::optional<std::string>& type,
+    const std::optional<std::vector<AnalyticsProvider>>& analyticsProviders) {
+  AnalyticsKit::Record("PublisherSdk", "TrackCustomEvent",
+                       {{"name", eventName},
+                        {"properties", AnalyticsKit::ToJson(eventProperties)},
+                        {"type", AnalyticsKit::ToJson(type)},
+                        {"providers", AnalyticsKit::ToJson(analyticsProviders)}});
+}
