@@ -1,0 +1,205 @@
+#include "platform/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/anim/AnimJson_internal.h"
+#include "platform/app/Debug.h"
+#include "platform/assets/Resources.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Transform.h"
+
+namespace {
+
+int PartIndex(std::string_view part, const char* names) {
+  if (part.size() != 1) return -1;
+  const char* at = std::strchr(names, part[0]);
+  return at != nullptr && part[0] != '\0' ? static_cast<int>(at - names) : -1;
+}
+
+// Fills in what the curve drives from its type and field names. On failure `key` says which of
+// the two is wrong.
+bool ResolveTarget(ClipCurve& c, std::string& error, const char*& key) {
+  const size_t dot = c.field.find('.');
+  const std::string_view base = std::string_view(c.field).substr(0, dot);
+  const std::string_view part =
+      dot == std::string::npos ? std::string_view{} : std::string_view(c.field).substr(dot + 1);
+  key = "field";
+
+  c.typeInfo = TypeRegistry::Find(c.type);
+  if (c.typeInfo == nullptr) {
+    key = "type";
+    error = "unknown component type \"" + c.type + "\"";
+    return false;
+  }
+  if (c.typeInfo->type() == typeid(Transform)) {
+    if (base == "localPosition")
+      c.kind = ClipTargetKind::LocalPosition;
+    else if (base == "localScale")
+      c.kind = ClipTargetKind::LocalScale;
+    else if (base == "localEulerAngles")
+      c.kind = ClipTargetKind::LocalEulerAngles;
+    else {
+      error = "unknown Transform field \"" + c.field +
+              "\" (localPosition, localScale or localEulerAngles, then .x, .y or .z)";
+      return false;
+    }
+    c.part = PartIndex(part, "xyz");
+    if (c.part < 0) {
+      error = "\"" + c.field + "\" needs one axis: .x, .y or .z";
+      return false;
+    }
+    return true;
+  }
+
+  c.fieldInfo = c.typeInfo->FindField(base);
+  if (c.fieldInfo == nullptr) {
+    error = "unknown field \"" + std::string(base) + "\" of " + c.type;
+    return false;
+  }
+  const std::string_view kind = c.fieldInfo->codec->kind;
+  const char* parts = nullptr;
+  if (kind == "float" || kind == "bool" || kind == "int") {
+    if (!part.empty()) {
+      error = "field \"" + std::string(base) + "\" of kind " + std::string(kind) + " has no parts";
+      return false;
+    }
+    c.kind = kind == "float" ? ClipTargetKind::Float
+                             : (kind == "bool" ? ClipTargetKind::Bool : ClipTargetKind::Int);
+    c.part = -1;
+    return true;
+  }
+  if (kind == "vector2")
+    parts = "xy";
+  else if (kind == "vector3")
+    parts = "xyz";
+  else if (kind == "vector4")
+    parts = "xyzw";
+  else if (kind == "color")
+    parts = "rgba";
+  if (parts == nullptr) {
+    error =
+        "field \"" + std::string(base) + "\" of kind " + std::string(kind) + " cannot be animated";
+    return false;
+  }
+  c.kind = ClipTargetKind::Float;
+  c.part = PartIndex(part, parts);
+  if (c.part < 0) {
+    std::string list;
+    for (const char* p = parts; *p != '\0'; ++p)
+      list += std::string(list.empty() ? "" : ", ") + "." + *p;
+    error = "\"" + c.field + "\" needs one part: " + list;
+    return false;
+  }
+  return true;
+}
+
+bool SameTarget(const ClipCurve& a, const ClipCurve& b) {
+  return a.path == b.path && a.typeInfo == b.typeInfo && a.kind == b.kind &&
+         a.fieldInfo == b.fieldInfo && a.part == b.part;
+}
+
+[[maybe_unused]] const bool kLoaderRegistered = [] {
+  Resources::RegisterLoader(typeid(AnimationClip), ".anim.json", true, &AnimationClip::Build);
+  return true;
+}();
+
+}  // namespace
+
+bool AnimationClip::AddCurve(std::string path, std::string type, std::string field,
+                             AnimationCurve curve) {
+  ClipCurve c{std::move(path), std::move(type), std::move(field), std::move(curve)};
+  std::string error;
+  const char* key = nullptr;
+  if (!ResolveTarget(c, error, key)) {
+    Debug::LogWarning(file, ": ", error);
+    return false;
+  }
+  for (ClipCurve& existing : curves_) {
+    if (SameTarget(existing, c)) {
+      existing.curve = std::move(c.curve);
+      return true;
+    }
+  }
+  curves_.push_back(std::move(c));
+  if (length < curves_.back().curve.endTime()) length = curves_.back().curve.endTime();
+  return true;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc,
+                                                       const std::string& file) {
+  anim_detail::DocReader r(file);
+  auto clip = std::make_shared<AnimationClip>();
+  clip->file = file;
+  if (!r.ExpectObject(doc, "")) return clip;
+  r.CheckKeys(doc, "", {"length", "loop", "curves"});
+  if (doc.contains("loop")) FieldTraits<bool>::Read(clip->loop, doc["loop"], r, "/loop");
+
+  float endTime = 0;
+  if (doc.contains("curves")) {
+    const Json& list = doc["curves"];
+    if (!list.is_array()) {
+      field_detail::WrongKind(r, "/curves", "array", list);
+    } else {
+      for (size_t i = 0; i < list.size(); ++i) {
+        const Json& spec = list[i];
+        const std::string at = "/curves/" + std::to_string(i);
+        if (!r.ExpectObject(spec, at)) continue;
+        r.CheckKeys(spec, at, {"path", "type", "field", "keys"});
+        ClipCurve c;
+        c.jsonPath = at;
+        bool ok = true;
+        if (spec.contains("path"))
+          ok = FieldTraits<std::string>::Read(c.path, spec["path"], r, at + "/path");
+        for (const char* required : {"type", "field", "keys"}) {
+          if (!spec.contains(required)) {
+            r.Warn(at, std::string("a curve needs \"") + required + "\"");
+            ok = false;
+          }
+        }
+        if (!ok) continue;
+        if (!FieldTraits<std::string>::Read(c.type, spec["type"], r, at + "/type") ||
+            !FieldTraits<std::string>::Read(c.field, spec["field"], r, at + "/field"))
+          continue;
+        std::string error;
+        const char* key = nullptr;
+        if (!ResolveTarget(c, error, key)) {
+          r.Warn(at + "/" + key, error + "; the curve is left out");
+          continue;
+        }
+        // Bad keys are reported and dropped; the good ones still animate.
+        FieldTraits<AnimationCurve>::Read(c.curve, spec["keys"], r, at + "/keys");
+        if (c.curve.empty()) {
+          r.Warn(at + "/keys", "a curve needs at least one key; the curve is left out");
+          continue;
+        }
+        bool duplicate = false;
+        for (const ClipCurve& other : clip->curves_)
+          duplicate = duplicate || SameTarget(other, c);
+        if (duplicate) {
+          r.Warn(at, "a second curve for " + c.type + "." + c.field + " of \"" + c.path +
+                         "\"; the curve is left out");
+          continue;
+        }
+        endTime = std::max(endTime, c.curve.endTime());
+        clip->curves_.push_back(std::move(c));
+      }
+    }
+  }
+
+  clip->length = endTime;
+  if (doc.contains("length")) {
+    float length = 0;
+    if (FieldTraits<float>::Read(length, doc["length"], r, "/length")) {
+      if (length < 0)
+        r.Warn("/length", "the length cannot be negative");
+      else
+        clip->length = length;
+    }
+  }
+  return clip;
+}
+
+std::shared_ptr<Asset> AnimationClip::Build(const AssetSource& source) {
+  return FromJson(source.document, source.file);
+}

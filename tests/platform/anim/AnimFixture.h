@@ -1,0 +1,78 @@
+#pragma once
+// What the animation tests share: a component with one field of each animatable kind, and a
+// fixture that writes clip and controller resources into a temporary asset folder.
+
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/assets/Resources.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "support/EngineFixture.h"
+#include "support/TempDir.h"
+
+// A field kept behind an owner pointer, as property wrappers are; its kind is its value's.
+template <typename V>
+struct Boxed {
+  const void* owner = nullptr;
+  V value{};
+};
+
+template <typename V>
+struct FieldTraits<Boxed<V>> : ValueClone<Boxed<V>> {
+  static constexpr const char* kind = FieldTraits<V>::kind;
+  static bool Read(Boxed<V>& out, const Json& v, FieldReader& r, const std::string& path) {
+    return FieldTraits<V>::Read(out.value, v, r, path);
+  }
+  static Json Write(const Boxed<V>& v) { return FieldTraits<V>::Write(v.value); }
+};
+
+class AnimProbe : public Behaviour {
+ public:
+  AnimProbe() { gauge.owner = toggle.owner = shade.owner = this; }
+
+  float level = -1;
+  bool lit = false;
+  int count = 0;
+  Vector3 offset{0};
+  Color tint{1, 1, 1, 1};
+  std::string label;
+  Boxed<float> gauge;
+  Boxed<bool> toggle;
+  Boxed<Color> shade;
+  AnimationCurve sweep;
+
+  static void Reflect(TypeInfo<AnimProbe>& t);
+};
+
+class AnimTest : public EngineFixture {
+ protected:
+  AnimTest() { Resources::SetAssetDirectory(dir.str()); }
+
+  void Clip(const std::string& path, const std::string& json) const {
+    dir.Write("resources/" + path + ".anim.json", json);
+  }
+  void Controller(const std::string& path, const std::string& json) const {
+    dir.Write("resources/" + path + ".controller.json", json);
+  }
+  // A one-layer controller at `path` whose states are the given clips, the first the default.
+  void Simple(const std::string& path, const std::string& statesJson) const {
+    Controller(path, R"({ "layers": [ { "states": )" + statesJson + " } ] }");
+  }
+  GameObject* Find(const std::string& path) const {
+    return SceneManager::GetActiveScene()->Find(path);
+  }
+  Animator* AnimatorAt(const std::string& path) const {
+    GameObject* obj = Find(path);
+    return obj != nullptr ? obj->GetComponent<Animator>() : nullptr;
+  }
+  AnimProbe* ProbeAt(const std::string& path) const {
+    GameObject* obj = Find(path);
+    return obj != nullptr ? obj->GetComponent<AnimProbe>() : nullptr;
+  }
+
+  TempDir dir;
+};
