@@ -48,7 +48,9 @@ class SaveFile {
   // Copies the file to BackupPath, replacing the previous backup; a damaged file is not copied,
   // so the previous backup survives.
   static StorageResult CreateBackup(const SaveSettings& settings = {});
-  // True only when a backup existed and now replaces the file.
+  // True only when a backup existed and now replaces the file. The file's own bytes, if any
+  // and different, are kept aside as `<file>.damaged` first; if they cannot be, nothing is
+  // restored.
   static bool RestoreBackup(const SaveSettings& settings = {});
   static std::string BackupPath(const SaveSettings& settings = {});
 

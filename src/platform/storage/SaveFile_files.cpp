@@ -37,7 +37,16 @@ bool SaveFile::RestoreBackup(const SaveSettings& settings) {
     Debug::LogWarning("cannot restore the backup: ", backup.error);
     return false;
   }
-  const StorageResult written = WriteFileAtomically(settings.FullPath(), backup.bytes);
+  // Whatever the file holds now is kept aside first, so a restore never destroys the only
+  // copy of something the player had.
+  const std::string path = settings.FullPath();
+  const FileBytes current = ReadWholeFile(path);
+  if (current.status != ReadStatus::Missing &&
+      !(current.status == ReadStatus::Ok && current.bytes == backup.bytes) &&
+      !SetAsideDamaged(path, "restoring the backup of " + path)) {
+    return false;
+  }
+  const StorageResult written = WriteFileAtomically(path, backup.bytes);
   if (!written) Debug::LogWarning("cannot restore the backup: ", written.error);
   return written.ok;
 }

@@ -23,6 +23,9 @@ struct IntGrid {
   IntGrid(int rowCount, int colCount)
       : rows(rowCount), cols(colCount), values(GridSize(rowCount, colCount)) {}
 
+  // Loaded grids keep their stored size, which may be smaller than the game expects: check
+  // with Contains before At when the indexes come from data.
+  bool Contains(int r, int c) const { return r >= 0 && r < rows && c >= 0 && c < cols; }
   int& At(int r, int c) { return values[Index(r, c)]; }
   int At(int r, int c) const { return values[Index(r, c)]; }
   bool operator==(const IntGrid&) const = default;
@@ -43,6 +46,7 @@ struct BoolGrid {
   BoolGrid(int rowCount, int colCount)
       : rows(rowCount), cols(colCount), values(GridSize(rowCount, colCount)) {}
 
+  bool Contains(int r, int c) const { return r >= 0 && r < rows && c >= 0 && c < cols; }
   uint8_t& At(int r, int c) { return values[Index(r, c)]; }
   bool At(int r, int c) const { return values[Index(r, c)] != 0; }
   bool operator==(const BoolGrid&) const = default;
