@@ -1,0 +1,207 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/UIWalk.h"
+
+PT_REGISTER_COMPONENT(EventSystem, Behaviour);
+
+namespace {
+
+// The first enabled component implementing I on `from` or its nearest parent.
+template <typename I>
+Component* FindHandler(GameObject* from) {
+  for (const Transform* t = from != nullptr ? from->transform() : nullptr; t != nullptr;
+       t = t->parent()) {
+    for (const auto& c : t->gameObject()->components()) {
+      if (dynamic_cast<I*>(c.get()) == nullptr) continue;
+      const auto* b = dynamic_cast<const Behaviour*>(c.get());
+      if (b == nullptr || b->isActiveAndEnabled()) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+template <typename I>
+I* As(const Ref<Component>& handler) {
+  return dynamic_cast<I*>(handler.get());
+}
+
+// Sends an enter or exit event to every enabled handler on `obj`.
+template <typename I, typename Call>
+void SendToAll(GameObject* obj, Call call) {
+  const Ref<GameObject> self(obj);
+  for (size_t i = 0; self && i < obj->components().size(); ++i) {
+    Component* c = obj->components()[i].get();
+    auto* handler = dynamic_cast<I*>(c);
+    if (handler == nullptr) continue;
+    const auto* b = dynamic_cast<const Behaviour*>(c);
+    if (b == nullptr || b->isActiveAndEnabled()) call(*handler);
+  }
+}
+
+}  // namespace
+
+void EventSystem::Reflect(TypeInfo<EventSystem>& t) {
+  t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
+
+void EventSystem::Awake() {
+  if (!current) current = this;
+}
+
+void EventSystem::OnEnable() {
+  current = this;
+}
+
+void EventSystem::OnDisable() {
+  if (pressed_) EndPress(data_.position, false);
+  UpdateHover(nullptr);
+}
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPosition) {
+  std::vector<GameObject*> out;
+  RaycastAll(screenPosition, out);
+  return out;
+}
+
+void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<GameObject*>& out) {
+  out.clear();
+  Canvas::GetRootCanvases(canvases_);
+  // Topmost canvas first.
+  for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+    const Canvas& canvas = **it;
+    ui_detail::UINode root;
+    if (canvas.renderMode != Canvas::RenderMode::ScreenSpaceOverlay ||
+        !ui_detail::RootNode(canvas, root))
+      continue;
+    const Vector2 point = canvas.ScreenToCanvas(screenPosition);
+    const size_t first = out.size();
+    auto visit = [&](const ui_detail::UINode& n) {
+      const Graphic* g = n.graphic;
+      if (g == nullptr || !g->raycastTarget || !n.group.blocksRaycasts) return;
+      if (n.clipped && !n.clip.Contains(point)) return;
+      Vector2 local;
+      if (n.place.ToLocal(point, local) && n.place.rect.Contains(local)) out.push_back(n.object);
+    };
+    auto leave = [](const ui_detail::UINode&) {};
+    ui_detail::Walk(root, visit, leave);
+    // Drawing order puts the topmost last.
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  }
+}
+
+bool EventSystem::IsPointerOverGameObject(Vector2 screenPosition) {
+  return isActiveAndEnabled() && Hit(screenPosition) != nullptr;
+}
+
+GameObject* EventSystem::Hit(Vector2 screenPosition) {
+  RaycastAll(screenPosition, hits_);
+  return hits_.empty() ? nullptr : hits_.front();
+}
+
+void EventSystem::OnPointerDown(Vector2 screenPosition) {
+  if (!isActiveAndEnabled()) return;
+  if (pressed_) EndPress(data_.position, false);
+  const Ref<GameObject> hit(Hit(screenPosition));
+  data_ = PointerEventData{};
+  data_.position = data_.pressPosition = screenPosition;
+  data_.eligibleForClick = true;
+  pressed_ = true;
+  UpdateHover(hit.get());
+
+  Component* down = FindHandler<IPointerDownHandler>(hit.get());
+  clickHandler_ = FindHandler<IPointerClickHandler>(hit.get());
+  dragHandler_ = FindHandler<IDragHandler>(hit.get());
+  pressHandler_ = down != nullptr ? down : clickHandler_.get();
+  if (auto* handler = As<IPointerDownHandler>(pressHandler_)) handler->OnPointerDown(data_);
+  if (auto* handler = As<IInitializePotentialDragHandler>(dragHandler_))
+    handler->OnInitializePotentialDrag(data_);
+}
+
+void EventSystem::OnPointerMove(Vector2 screenPosition) {
+  if (!isActiveAndEnabled() || screenPosition == data_.position) return;
+  data_.delta = screenPosition - data_.position;
+  data_.position = screenPosition;
+  UpdateHover(Hit(screenPosition));
+  if (!pressed_ || !dragHandler_) return;
+  if (!data_.dragging) {
+    const float moved = glm::length(screenPosition - data_.pressPosition);
+    if (data_.useDragThreshold && moved < static_cast<float>(pixelDragThreshold)) return;
+    data_.dragging = true;
+    // The drag takes the press from a different handler (a button under a scroll view).
+    if (pressHandler_.get() != dragHandler_.get()) CancelPress();
+    if (auto* begin = As<IBeginDragHandler>(dragHandler_)) begin->OnBeginDrag(data_);
+  }
+  if (auto* drag = As<IDragHandler>(dragHandler_)) drag->OnDrag(data_);
+}
+
+void EventSystem::OnPointerUp(Vector2 screenPosition) {
+  if (isActiveAndEnabled() && pressed_) EndPress(screenPosition, true);
+}
+
+void EventSystem::EndPress(Vector2 screenPosition, bool allowClick) {
+  data_.delta = screenPosition - data_.position;
+  data_.position = screenPosition;
+  const Component* releasedOver =
+      allowClick ? FindHandler<IPointerClickHandler>(Hit(screenPosition)) : nullptr;
+  const Ref<Component> press = pressHandler_;
+  const Ref<Component> click = clickHandler_;
+  const Ref<Component> drag = dragHandler_;
+  const bool clicked = data_.eligibleForClick && click && click.get() == releasedOver;
+  const bool dragging = data_.dragging;
+  pressed_ = false;
+  pressHandler_ = nullptr;
+  clickHandler_ = nullptr;
+  dragHandler_ = nullptr;
+
+  if (auto* handler = As<IPointerUpHandler>(press)) handler->OnPointerUp(data_);
+  if (clicked) {
+    if (auto* handler = As<IPointerClickHandler>(click)) handler->OnPointerClick(data_);
+  }
+  if (dragging) {
+    if (auto* handler = As<IEndDragHandler>(drag)) handler->OnEndDrag(data_);
+  }
+  data_.dragging = false;
+  // A lifted finger is over nothing.
+  UpdateHover(nullptr);
+}
+
+void EventSystem::CancelPress() {
+  const Ref<Component> press = pressHandler_;
+  pressHandler_ = nullptr;
+  clickHandler_ = nullptr;
+  data_.eligibleForClick = false;
+  if (auto* handler = As<IPointerUpHandler>(press)) handler->OnPointerUp(data_);
+}
+
+void EventSystem::UpdateHover(GameObject* target) {
+  GameObject* old = hovered_.get();
+  if (old == target) return;
+  // Objects left (from the old one up to the shared parent), then those entered.
+  chain_.clear();
+  for (const Transform* t = old != nullptr ? old->transform() : nullptr; t != nullptr;
+       t = t->parent()) {
+    if (target != nullptr && target->transform()->IsChildOf(t)) break;
+    chain_.push_back(t->gameObject());
+  }
+  const size_t exits = chain_.size();
+  for (const Transform* t = target != nullptr ? target->transform() : nullptr; t != nullptr;
+       t = t->parent()) {
+    if (old != nullptr && old->transform()->IsChildOf(t)) break;
+    chain_.push_back(t->gameObject());
+  }
+  hovered_ = target;
+  // By index: handlers may move the pointer again and refill the chain.
+  const size_t total = chain_.size();
+  for (size_t i = 0; i < total && i < chain_.size(); ++i) {
+    GameObject* obj = chain_[i].get();
+    if (obj == nullptr) continue;
+    if (i < exits)
+      SendToAll<IPointerExitHandler>(obj, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+    else
+      SendToAll<IPointerEnterHandler>(obj,
+                                      [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
+  }
+}

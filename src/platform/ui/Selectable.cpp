@@ -1,0 +1,137 @@
+#include "platform/ui/Selectable.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+
+PT_REGISTER_COMPONENT(Selectable, Behaviour);
+
+[[maybe_unused]] static const bool kTransitionNames = [] {
+  TypeRegistry::RegisterEnum<Selectable::Transition>({{"None", 0}, {"ColorTint", 1}});
+  return true;
+}();
+
+bool FieldTraits<ColorBlock>::Read(ColorBlock& out, const Json& v, FieldReader& r,
+                                   const std::string& path) {
+  if (!v.is_object()) {
+    field_detail::WrongKind(r, path, kind, v);
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [key, value] : v.items()) {
+    const std::string at = path + "/" + key;
+    if (key == "normalColor")
+      ok = FieldTraits<Color>::Read(out.normalColor, value, r, at) && ok;
+    else if (key == "highlightedColor")
+      ok = FieldTraits<Color>::Read(out.highlightedColor, value, r, at) && ok;
+    else if (key == "pressedColor")
+      ok = FieldTraits<Color>::Read(out.pressedColor, value, r, at) && ok;
+    else if (key == "disabledColor")
+      ok = FieldTraits<Color>::Read(out.disabledColor, value, r, at) && ok;
+    else if (key == "colorMultiplier")
+      ok = FieldTraits<float>::Read(out.colorMultiplier, value, r, at) && ok;
+    else if (key == "fadeDuration")
+      ok = FieldTraits<float>::Read(out.fadeDuration, value, r, at) && ok;
+    else {
+      r.Warn(at, "unknown key of a colour block");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+Json FieldTraits<ColorBlock>::Write(const ColorBlock& v) {
+  return {{"normalColor", FieldTraits<Color>::Write(v.normalColor)},
+          {"highlightedColor", FieldTraits<Color>::Write(v.highlightedColor)},
+          {"pressedColor", FieldTraits<Color>::Write(v.pressedColor)},
+          {"disabledColor", FieldTraits<Color>::Write(v.disabledColor)},
+          {"colorMultiplier", v.colorMultiplier},
+          {"fadeDuration", v.fadeDuration}};
+}
+
+void Selectable::Reflect(TypeInfo<Selectable>& t) {
+  t.Field("interactable", &Selectable::interactable)
+      .Field("transition", &Selectable::transition)
+      .Field("colors", &Selectable::colors)
+      .Field("targetGraphic", &Selectable::targetGraphic);
+}
+
+bool Selectable::IsInteractable() const {
+  return interactable && CanvasGroup::StateOf(*gameObject()).interactable;
+}
+
+Selectable::SelectionState Selectable::currentSelectionState() const {
+  if (!IsInteractable()) return SelectionState::Disabled;
+  if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
+  if (pointerInside_) return SelectionState::Highlighted;
+  return SelectionState::Normal;
+}
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::OnEnable() {
+  UpdateTransition(true);
+}
+
+void Selectable::OnDisable() {
+  pointerDown_ = false;
+  pointerInside_ = false;
+  shown_ = false;
+  if (Graphic* g = targetGraphic.get(); g != nullptr && transition == Transition::ColorTint)
+    g->CrossFadeColor(TintFor(SelectionState::Normal), 0.0f);
+}
+
+void Selectable::LateUpdate() {
+  UpdateTransition(false);
+}
+
+Color Selectable::TintFor(SelectionState state) const {
+  Color c = colors.normalColor;
+  switch (state) {
+    case SelectionState::Normal:
+      break;
+    case SelectionState::Highlighted:
+      c = colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      c = colors.pressedColor;
+      break;
+    case SelectionState::Disabled:
+      c = colors.disabledColor;
+      break;
+  }
+  const float m = colors.colorMultiplier;
+  return {c.r * m, c.g * m, c.b * m, c.a * m};
+}
+
+void Selectable::UpdateTransition(bool instant) {
+  const SelectionState state = currentSelectionState();
+  if (shown_ && state == shownState_) return;
+  shown_ = true;
+  shownState_ = state;
+  Graphic* g = targetGraphic.get();
+  if (g != nullptr && transition == Transition::ColorTint)
+    g->CrossFadeColor(TintFor(state), instant ? 0.0f : colors.fadeDuration);
+}
+
+void Selectable::OnPointerDown(const PointerEventData&) {
+  if (!IsInteractable()) return;
+  pointerDown_ = true;
+  UpdateTransition(false);
+}
+
+void Selectable::OnPointerUp(const PointerEventData&) {
+  pointerDown_ = false;
+  UpdateTransition(false);
+}
+
+void Selectable::OnPointerEnter(const PointerEventData&) {
+  pointerInside_ = true;
+  UpdateTransition(false);
+}
+
+void Selectable::OnPointerExit(const PointerEventData&) {
+  pointerInside_ = false;
+  UpdateTransition(false);
+}

@@ -1,0 +1,68 @@
+#include "platform/ui/UITestTools.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/app/Debug.h"
+#include "platform/reflect/FieldTraits.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/PlayerLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+
+bool Prepare(const GameObject* obj, Vector2& at) {
+  if (!EventSystem::current) {
+    Debug::LogWarning("UITestTools: no EventSystem in the scene");
+    return false;
+  }
+  if (obj == nullptr || !UITestTools::ScreenCenter(*obj, at)) {
+    Debug::LogWarning("UITestTools: ", obj != nullptr ? field_detail::PathOf(obj) : "(null)",
+                      " is not on a screen-space canvas");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UITestTools::ScreenCenter(const GameObject& obj, Vector2& out) {
+  const UIPlacement place = RectTransform::PlacementOf(obj);
+  if (place.canvas == nullptr || place.canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay)
+    return false;
+  out = place.canvas->CanvasToScreen(place.ToCanvas(place.rect.center()));
+  return true;
+}
+
+bool UITestTools::Click(const GameObject* obj) {
+  Vector2 at;
+  if (!Prepare(obj, at)) return false;
+  EventSystem::current->OnPointerDown(at);
+  if (EventSystem::current) EventSystem::current->OnPointerUp(at);
+  return true;
+}
+
+bool UITestTools::Click(std::string_view path) {
+  GameObject* obj = SceneManager::GetActiveScene()->Find(path);
+  if (obj == nullptr) {
+    Debug::LogWarning("UITestTools: no object at \"", std::string(path), "\"");
+    return false;
+  }
+  return Click(obj);
+}
+
+bool UITestTools::Drag(const GameObject* obj, Vector2 screenDelta, int steps, float frameTime) {
+  Vector2 at;
+  if (!Prepare(obj, at)) return false;
+  steps = std::max(1, steps);
+  EventSystem::current->OnPointerDown(at);
+  for (int i = 1; i <= steps && EventSystem::current; ++i) {
+    EventSystem::current->OnPointerMove(at + screenDelta * (static_cast<float>(i) / steps));
+    PlayerLoop::Frame(frameTime);
+  }
+  if (EventSystem::current) EventSystem::current->OnPointerUp(at + screenDelta);
+  return true;
+}
