@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Prefab.h"
@@ -22,6 +24,11 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// "resources/UI/screen.prefab.json" → "UI/screen".
+std::string ResourcePath(const std::string& rel, const std::string& ending) {
+  return rel.substr(10, rel.size() - 10 - ending.size());
+}
+
 TEST(AllAssets, LoadWithoutWarnings) {
   const std::string root = PT_ASSET_DIR;
   Resources::SetAssetDirectory(root);
@@ -31,9 +38,14 @@ TEST(AllAssets, LoadWithoutWarnings) {
     if (!entry.is_regular_file()) continue;
     const std::string file = entry.path().string();
     const std::string rel = fs::relative(entry.path(), root).generic_string();
-    if (EndsWith(file, ".prefab.json") && rel.rfind("resources/", 0) == 0) {
-      const std::string path = rel.substr(10, rel.size() - 10 - 12);
-      EXPECT_NE(Resources::Load<Prefab>(path), nullptr) << rel;
+    const bool resource = rel.rfind("resources/", 0) == 0;
+    if (resource && EndsWith(file, ".prefab.json")) {
+      EXPECT_NE(Resources::Load<Prefab>(ResourcePath(rel, ".prefab.json")), nullptr) << rel;
+    } else if (resource && EndsWith(file, ".anim.json")) {
+      EXPECT_NE(Resources::Load<AnimationClip>(ResourcePath(rel, ".anim.json")), nullptr) << rel;
+    } else if (resource && EndsWith(file, ".controller.json")) {
+      EXPECT_NE(Resources::Load<AnimatorController>(ResourcePath(rel, ".controller.json")), nullptr)
+          << rel;
     } else if (EndsWith(file, ".scene.json")) {
       std::string text, error;
       nlohmann::json doc;

@@ -11,6 +11,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/ui/Screen.h"
 
 #ifndef PT_ASSET_DIR_DEFAULT
 #define PT_ASSET_DIR_DEFAULT "assets"
@@ -65,6 +66,7 @@ int Application::Run(const AppOptions& options) {
 
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (!backend->PollEvents()) break;
+    backend->DrawableSize(Screen::width, Screen::height);
     const float delta = backend->FrameDelta();
     Time::realtimeSinceStartup = static_cast<float>(backend->Now());
     PlayerLoop::Frame(delta);

@@ -16,6 +16,8 @@ class Backend {
   // Seconds since the previous frame.
   virtual float FrameDelta() = 0;
   virtual void Present() = 0;
+  // Size of what the game draws into, in pixels.
+  virtual void DrawableSize(int& width, int& height) const = 0;
   virtual bool headless() const = 0;
 };
 

@@ -13,6 +13,11 @@ class HeadlessBackend final : public Backend {
     return frameTime_;
   }
   void Present() override {}
+  // A phone's portrait screen at the interface's reference size.
+  void DrawableSize(int& width, int& height) const override {
+    width = 1080;
+    height = 1920;
+  }
   bool headless() const override { return true; }
 
  private:

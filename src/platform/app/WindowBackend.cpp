@@ -88,9 +88,13 @@ class WindowBackend final : public Backend {
     return delta;
   }
 
+  void DrawableSize(int& width, int& height) const override {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+  }
+
   void Present() override {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
+    DrawableSize(w, h);
     glViewport(0, 0, w, h);
     glClearColor(0.09f, 0.07f, 0.16f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

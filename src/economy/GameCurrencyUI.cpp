@@ -1,0 +1,61 @@
+#include "economy/GameCurrencyUI.h"
+
+#include "core/UIManager.h"
+#include "economy/NumberFormat.h"
+#include "platform/anim/Animator.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+#include "save/DataCurrency.h"
+#include "save/DataUser.h"
+
+namespace {
+
+void Bounce(Animator* anim) {
+  if (anim != nullptr) anim->Play("show3", -1, 0.0f);
+}
+
+}  // namespace
+
+void GameCurrencyUI::Awake() {
+  Instance = this;
+  if (anim_coins) text_coins = anim_coins->GetComponent<Text>();
+  if (anim_gems) text_gems = anim_gems->GetComponent<Text>();
+}
+
+void GameCurrencyUI::ShowCurrency() {
+  UIManager::ShowUI(UIManager::id::GameCurrencyUI);
+}
+
+void GameCurrencyUI::HideCurrency() {
+  UIManager::HideUI(UIManager::id::GameCurrencyUI);
+}
+
+void GameCurrencyUI::UpdateCoins() {
+  const DataUser* user = DataUser::data.get();
+  const DataCurrency* currency = DataCurrency::data.get();
+  if (user == nullptr || currency == nullptr ||
+      !currency->coins.Contains(user->coin_type, user->coin_id))
+    return;
+  UpdateCoins(currency->coins.At(user->coin_type, user->coin_id));
+}
+
+void GameCurrencyUI::UpdateCoins(int value) {
+  Bounce(anim_coins.get());
+  if (text_coins) text_coins->text = NumberFormat::FormatPrice(value) + "<sprite=0>";
+}
+
+void GameCurrencyUI::UpdateGems() {
+  if (const DataCurrency* currency = DataCurrency::data.get()) UpdateGems(currency->gems);
+}
+
+void GameCurrencyUI::UpdateGems(int value) {
+  Bounce(anim_gems.get());
+  if (text_gems) text_gems->text = NumberFormat::FormatPrice(value) + "<sprite=1>";
+}
+
+void GameCurrencyUI::Reflect(TypeInfo<GameCurrencyUI>& t) {
+  t.Field("anim_coins", &GameCurrencyUI::anim_coins).Field("anim_gems", &GameCurrencyUI::anim_gems);
+}
+
+PT_REGISTER_COMPONENT(GameCurrencyUI, Behaviour);

@@ -1,0 +1,14 @@
+#include "menus/MainMenu.h"
+
+#include "core/UIManager.h"
+#include "platform/reflect/TypeRegistry.h"
+
+void MainMenu::Awake() {
+  Instance = this;
+}
+
+void MainMenu::ShowMenu() {
+  UIManager::ShowUI(UIManager::id::MenuMain);
+}
+
+PT_REGISTER_COMPONENT(MainMenu, Behaviour);
