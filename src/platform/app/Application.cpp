@@ -5,6 +5,7 @@
 
 #include "platform/app/Backend.h"
 #include "platform/assets/Resources.h"
+#include "platform/locale/Localization.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
@@ -42,6 +43,7 @@ int Application::Run(const AppOptions& options) {
   Debug::SetLogLevel(options.logLevel);
   Resources::SetAssetDirectory(AssetDirectory(options));
   DataDirectory::Set(DataDirectory::Resolve(options.dataDir));
+  Localization::Initialize();
   Random::InitState(StartSeed(options));
   PlayerLoop::Reset();
   quitRequested_ = false;

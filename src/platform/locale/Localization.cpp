@@ -8,6 +8,7 @@
 #include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
+#include "platform/ui/LocalizedText.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct Table {
   std::map<std::string, std::vector<std::string>, std::less<>> texts;
   size_t current = 0;
   bool loaded = false;
+  bool tried = false;  // Initialize reads the file once, found or not
   std::set<std::string, std::less<>> reported;
   std::map<std::string, std::string, std::less<>> missing;  // texts shown for missing terms
 };
@@ -136,7 +138,9 @@ bool Localization::LoadFile(const std::string& file) {
 }
 
 void Localization::Initialize() {
-  if (T().loaded) return;
+  Table& t = T();
+  if (t.loaded || t.tried) return;
+  t.tried = true;
   if (LoadFile(Resources::assetDirectory() + "/localization/terms.csv")) {
     SetLanguage(DeviceLanguage());
   }
@@ -162,7 +166,10 @@ bool Localization::SetLanguage(const std::string& code) {
     Debug::LogWarning("Localization: no language \"", code, "\"; keeping ", currentLanguage());
     return false;
   }
-  t.current = column;
+  if (t.current != column) {
+    t.current = column;
+    LocalizedText::RefreshAll();
+  }
   return true;
 }
 
@@ -203,6 +210,7 @@ bool Localization::HasTerm(std::string_view term) {
 }
 
 const std::string& Localization::Get(std::string_view term) {
+  Initialize();
   return Get(term, currentLanguage());
 }
 

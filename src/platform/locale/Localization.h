@@ -28,6 +28,7 @@ class Localization {
   static std::string DeviceLanguage();
 
   static bool HasTerm(std::string_view term);
+  // In the current language; the table is loaded on first use.
   static const std::string& Get(std::string_view term);
   static const std::string& Get(std::string_view term, const std::string& language);
 };

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/Debug.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/Text.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -68,6 +74,26 @@ TEST(LocalizationLoad, BadTablesAreRefusedAndTheOldOneKept) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "bad2.csv"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "bad3.csv"));
   EXPECT_EQ(Localization::Get("ok"), "Fine");
+}
+
+}  // namespace
+
+namespace {
+
+class LocalizedLabel : public EngineFixture {};
+
+TEST_F(LocalizedLabel, ShowsItsTermAndFollowsTheLanguage) {
+  ASSERT_TRUE(Localization::LoadFromText(kTable, "terms.csv"));
+  ASSERT_TRUE(Localization::SetLanguage("en"));
+  LoadScene(R"({ "objects": [ { "name": "Label", "components": [
+      { "type": "Text", "text": "?" }, { "type": "LocalizedText", "term": "play" } ] } ] })");
+  Text* text = SceneManager::GetActiveScene()->Find("Label")->GetComponent<Text>();
+  EXPECT_EQ(std::string(text->text), "Play");
+  Localization::SetLanguage("fr");
+  EXPECT_EQ(std::string(text->text), "Jouer");
+  text->gameObject()->GetComponent<LocalizedText>()->SetTerm("multi");
+  EXPECT_EQ(std::string(text->text), "deux");
+  Localization::SetLanguage("en");
 }
 
 }  // namespace
