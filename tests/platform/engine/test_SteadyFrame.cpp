@@ -3,31 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
 
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/SceneManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -61,11 +43,11 @@ TEST(SteadyFrame, AllocatesNothing) {
   for (int i = 0; i < 10; ++i)
     PlayerLoop::Frame(1.0f / 60.0f);
 
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   ASSERT_GT(before, 1000) << "the counter sees the engine's allocations";
   for (int i = 0; i < 120; ++i)
     PlayerLoop::Frame(1.0f / 60.0f);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(all[0]->ticks, 20);
   SceneManager::Shutdown();
 }

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
+
 #include <vector>
 
 #include "platform/scene/GameObject.h"
@@ -21,22 +20,6 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -111,10 +94,10 @@ TEST(SteadyUI, FramesWithPointerInputAllocateNothing) {
   for (int i = 0; i < 60; ++i)
     frame(i);
 
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   for (int i = 0; i < 300; ++i)
     frame(i);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(items.size(), 80u);
   EXPECT_GT(volume, 0.0f);
   SceneManager::Shutdown();
