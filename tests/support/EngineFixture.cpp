@@ -1,6 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "platform/assets/Resources.h"
+#include "platform/input/Input.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/SceneManager.h"
 
@@ -10,6 +11,7 @@ EngineFixture::EngineFixture() {
   Resources::SetAssetDirectory(PT_ASSET_DIR);
   PlayerLoop::Reset();
   PlayerLoop::deterministicLoads = true;
+  Input::Reset();
 }
 
 EngineFixture::~EngineFixture() {

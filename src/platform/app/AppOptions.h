@@ -16,6 +16,7 @@ struct AppOptions {
   std::optional<uint32_t> seed;
   bool offline = false;
   LogLevel logLevel = LogLevel::Info;
+  std::string script;  // input to replay (a ScriptedInput file)
 };
 
 // Parses the command line into `out`. Returns an exit code when the program should stop at

@@ -5,6 +5,8 @@
 
 #include "platform/app/Backend.h"
 #include "platform/assets/Resources.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
@@ -59,6 +61,13 @@ int Application::Run(const AppOptions& options) {
   headless_ = backend->headless();
   offline_ = options.offline || headless_;
   PlayerLoop::deterministicLoads = headless_;
+  // Headless runs take touches from a script (none without --script); so does a window that
+  // replays one.
+  if (headless_ || !options.script.empty()) {
+    auto scripted = std::make_unique<ScriptedInput>();
+    if (!options.script.empty()) scripted->Load(options.script);
+    Input::SetBackend(std::move(scripted));
+  }
 
   if (!SceneManager::LoadBuildList() || !SceneManager::LoadScene(0)) {
     Debug::LogError("Application: the game's first scene cannot be loaded from ",
@@ -71,6 +80,7 @@ int Application::Run(const AppOptions& options) {
     backend->DrawableSize(Screen::width, Screen::height);
     const float delta = backend->FrameDelta();
     Time::realtimeSinceStartup = static_cast<float>(backend->Now());
+    Input::Update(delta);
     PlayerLoop::Frame(delta);
     backend->Present();
     if (quitRequested_) break;

@@ -19,6 +19,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   cli.add_flag("--online", online, "Allow the network in a headless run");
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "none"}));
+  cli.add_option("--script", out.script, "Replay the recorded input of a JSON file");
 
   // A later value wins, so wrappers can put defaults first and the player's options after.
   for (CLI::Option* option : cli.get_options()) {

@@ -3,6 +3,8 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Backend.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 
 namespace {
 
@@ -44,11 +46,19 @@ class WindowBackend final : public Backend {
     SDL_GL_SetSwapInterval(1);
     Debug::Log("Window: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ",
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Input::SetBackend(std::make_unique<SdlInput>(HasTouchScreen()));
     start_ = last_ = SDL_GetPerformanceCounter();
     return true;
   }
 
   bool PollEvents() override {
+    // Touches go to the window's input unless another backend (a replayed script) is in.
+    SdlInput* input = Input::GetBackend<SdlInput>();
+    if (input != nullptr) {
+      int w = 0, h = 0;
+      DrawableSize(w, h);
+      input->SetDrawableSize(w, h);
+    }
     SDL_Event e;
     bool running = true;
     while (SDL_PollEvent(&e) != 0) {
@@ -56,7 +66,21 @@ class WindowBackend final : public Backend {
         case SDL_QUIT:
           running = false;
           break;
+        // The mouse arrives here too (SDL_HINT_MOUSE_TOUCH_EVENTS); mouse events are not read.
+        case SDL_FINGERDOWN:
+          if (input != nullptr)
+            input->FingerDown(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+          break;
+        case SDL_FINGERMOTION:
+          if (input != nullptr)
+            input->FingerMotion(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+          break;
+        case SDL_FINGERUP:
+          if (input != nullptr)
+            input->FingerUp(e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
+          break;
         case SDL_APP_WILLENTERBACKGROUND:
+          if (input != nullptr) input->CancelAll();
           Application::NotifyPause(true);
           break;
         case SDL_APP_DIDENTERFOREGROUND:
@@ -64,7 +88,10 @@ class WindowBackend final : public Backend {
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::NotifyFocus(true);
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::NotifyFocus(false);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (input != nullptr) input->CancelAll();
+            Application::NotifyFocus(false);
+          }
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::NotifyPause(true);
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::NotifyPause(false);
           break;
@@ -104,6 +131,14 @@ class WindowBackend final : public Backend {
   bool headless() const override { return false; }
 
  private:
+  // A real touch screen; the mouse's own touch device (from the hint) does not count.
+  static bool HasTouchScreen() {
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i) {
+      if (SDL_GetTouchDevice(i) != SDL_MOUSE_TOUCHID) return true;
+    }
+    return false;
+  }
+
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   uint64_t start_ = 0;
