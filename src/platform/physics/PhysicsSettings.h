@@ -1,0 +1,20 @@
+#pragma once
+// Every tuning value of the physics world in one place. The defaults are the measured best for
+// the coin machine (cylinder coins, a kinematic pusher, 50 Hz): split impulse off was the
+// largest single saving; fewer solver iterations made it slower (more coins stay awake); a
+// smaller margin and polyhedral contact clipping made it slower. Set them with
+// Physics::SetSettings before the scene loads; solver values apply at once, shape values
+// (margin) to shapes built afterwards.
+
+struct PhysicsSettings {
+  // Solver passes per step. 4-5 kept more coins awake and cost more overall.
+  int solverIterations = 10;
+  // Split impulse separates penetration recovery from velocity; off is about 0.7x the cost.
+  bool splitImpulse = false;
+  // Bodies slower than these (units/s, rad/s) for `sleepTime` seconds fall asleep.
+  float sleepLinearThreshold = 0.8f;
+  float sleepAngularThreshold = 1.0f;
+  float sleepTime = 1.0f;
+  // Collision margin of convex shapes, in world units. 0.02 was slower for the coins.
+  float defaultContactOffset = 0.04f;
+};
