@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/anim/AnimJson_internal.h"
@@ -99,6 +100,58 @@ bool SameTarget(const ClipCurve& a, const ClipCurve& b) {
          a.fieldInfo == b.fieldInfo && a.part == b.part;
 }
 
+// Inserts after the events at the same time, so those keep their order.
+void InsertEvent(std::vector<ClipEvent>& events, ClipEvent e) {
+  const auto at = std::upper_bound(events.begin(), events.end(), e.time,
+                                   [](float t, const ClipEvent& other) { return t < other.time; });
+  events.insert(at, std::move(e));
+}
+
+// Reads one entry of "events"; false (with warnings) when it is left out.
+bool ReadEvent(ClipEvent& e, const Json& spec, anim_detail::DocReader& r, const std::string& at) {
+  if (!r.ExpectObject(spec, at)) return false;
+  r.CheckKeys(spec, at, {"time", "function", "arg"});
+  bool ok = true;
+  for (const char* required : {"time", "function"}) {
+    if (!spec.contains(required)) {
+      r.Warn(at, std::string("an event needs \"") + required + "\"");
+      ok = false;
+    }
+  }
+  if (!ok) return false;
+  if (!FieldTraits<float>::Read(e.time, spec["time"], r, at + "/time") ||
+      !FieldTraits<std::string>::Read(e.function, spec["function"], r, at + "/function"))
+    return false;
+  if (e.time < 0) {
+    r.Warn(at + "/time", "the time cannot be negative; the event is left out");
+    return false;
+  }
+  if (e.function.empty()) {
+    r.Warn(at + "/function", "an event needs a method name; the event is left out");
+    return false;
+  }
+  if (!spec.contains("arg")) return true;
+  const Json& v = spec["arg"];
+  const std::string argAt = at + "/arg";
+  if (v.is_number_integer()) {
+    int i = 0;
+    if (!FieldTraits<int>::Read(i, v, r, argAt)) return false;
+    e.arg = i;
+  } else if (v.is_number()) {
+    float f = 0;
+    if (!FieldTraits<float>::Read(f, v, r, argAt)) return false;
+    e.arg = f;
+  } else if (v.is_boolean()) {
+    e.arg = v.get<bool>();
+  } else if (v.is_string()) {
+    e.arg = v.get<std::string>();
+  } else {
+    field_detail::WrongKind(r, argAt, "int, float, bool or string", v);
+    return false;
+  }
+  return true;
+}
+
 [[maybe_unused]] const bool kLoaderRegistered = [] {
   Resources::RegisterLoader(typeid(AnimationClip), ".anim.json", true, &AnimationClip::Build);
   return true;
@@ -126,13 +179,24 @@ bool AnimationClip::AddCurve(std::string path, std::string type, std::string fie
   return true;
 }
 
+bool AnimationClip::AddEvent(float time, std::string function, MethodArg arg) {
+  if (!std::isfinite(time) || time < 0 || function.empty()) {
+    Debug::LogWarning(file, ": an event needs a time of 0 or more and a method name (got ", time,
+                      " and \"", function, "\")");
+    return false;
+  }
+  InsertEvent(events_, ClipEvent{time, std::move(function), std::move(arg), {}});
+  length = std::max(length, time);
+  return true;
+}
+
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc,
                                                        const std::string& file) {
   anim_detail::DocReader r(file);
   auto clip = std::make_shared<AnimationClip>();
   clip->file = file;
   if (!r.ExpectObject(doc, "")) return clip;
-  r.CheckKeys(doc, "", {"length", "loop", "curves"});
+  r.CheckKeys(doc, "", {"length", "loop", "curves", "events"});
   if (doc.contains("loop")) FieldTraits<bool>::Read(clip->loop, doc["loop"], r, "/loop");
 
   float endTime = 0;
@@ -187,15 +251,42 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc
     }
   }
 
+  std::vector<ClipEvent> events;
+  if (doc.contains("events")) {
+    const Json& list = doc["events"];
+    if (!list.is_array()) {
+      field_detail::WrongKind(r, "/events", "array", list);
+    } else {
+      for (size_t i = 0; i < list.size(); ++i) {
+        ClipEvent e;
+        e.jsonPath = "/events/" + std::to_string(i);
+        if (ReadEvent(e, list[i], r, e.jsonPath)) events.push_back(std::move(e));
+      }
+    }
+  }
+  for (const ClipEvent& e : events)
+    endTime = std::max(endTime, e.time);
+
   clip->length = endTime;
+  bool explicitLength = false;
   if (doc.contains("length")) {
     float length = 0;
     if (FieldTraits<float>::Read(length, doc["length"], r, "/length")) {
-      if (length < 0)
+      if (length < 0) {
         r.Warn("/length", "the length cannot be negative");
-      else
+      } else {
         clip->length = length;
+        explicitLength = true;
+      }
     }
+  }
+  for (ClipEvent& e : events) {
+    if (explicitLength && e.time > clip->length) {
+      r.Warn(e.jsonPath + "/time", "after the end of the clip (length " +
+                                       Json(clip->length).dump() + "); the event is left out");
+      continue;
+    }
+    InsertEvent(clip->events_, std::move(e));
   }
   return clip;
 }

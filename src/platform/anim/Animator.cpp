@@ -105,15 +105,152 @@ struct Binding {
 struct StateRuntime {
   std::shared_ptr<AnimationClip> clip;
   std::vector<Binding> bindings;
+  int events = -1;  // index in the event table's clips; -1 when the clip has no events
+};
+
+// One call an event makes: to one receiving component, with the argument its method takes.
+struct EventCall {
+  Ref<Component> receiver;
+  const MethodInfo* method = nullptr;
+  MethodArg arg;
+};
+
+struct ClipEvents {
+  std::vector<float> times;         // the clip's event times, copied when binding
+  std::vector<uint32_t> firstCall;  // per event, its first call; one more entry at the end
+};
+
+// Built when binding and never changed after, so a pass of calls can hold it while a call
+// rebinds or destroys the animator.
+struct EventTable {
+  std::vector<EventCall> calls;
+  std::vector<ClipEvents> clips;
+};
+
+// The stretch of one state's time an evaluation played, for its events.
+struct EventSpan {
+  int clip = -1;  // index in the event table's clips; -1 when nothing can fire
+  float from = 0;
+  float to = 0;  // seconds in the state
+  float length = 0;
+  bool loop = false;
+  bool start = false;  // the state was entered at `from`: an event right there fires
 };
 
 struct LayerRuntime {
   int state = -1;
   float time = 0;  // seconds in the state, scaled by speed
   float weight = 1;
-  bool fresh = true;  // entered since the last step: an exit time at the entry point counts
+  bool fresh = true;       // entered since the last step: an exit time at the entry point counts
+  float eventTime = 0;     // events have fired up to here
+  bool eventStart = true;  // entered at eventTime, whose events are still due
+  EventSpan spans[2];      // this evaluation's: the state a transition left, the current one
   std::vector<StateRuntime> states;
 };
+
+// The span from the layer's event cursor to `to` in state `sr`, moving the cursor there.
+EventSpan TakeSpan(LayerRuntime& lr, const StateRuntime& sr, float to) {
+  EventSpan span;
+  if (sr.events >= 0 && lr.weight > 0) {
+    span = {sr.events,    lr.eventTime, to, sr.clip->length, sr.clip->loop && sr.clip->length > 0,
+            lr.eventStart};
+  }
+  lr.eventTime = to;
+  lr.eventStart = false;
+  return span;
+}
+
+// A very short looping clip could otherwise loop millions of times in one evaluation.
+constexpr int kMaxEventLoops = 64;
+
+// Calls `fire(index)` for each event the span passes, in the order playback meets them;
+// false as soon as `fire` returns false.
+template <typename Fire>
+bool VisitSpan(const EventSpan& span, const std::vector<float>& times, Fire&& fire) {
+  const double length = std::max(span.length, 0.0f);
+  double from = span.from;
+  double to = span.to;
+  if (!span.loop) {
+    from = std::clamp(from, 0.0, length);
+    to = std::clamp(to, 0.0, length);
+  }
+  if (from == to && !span.start) return true;
+  const bool forward = to >= from;
+  // Loop k covers [k, k + 1] lengths. Going forward, the loop starting at `from` is played and
+  // the one ending there is not, while both loops meeting at `to` are (the end of one and the
+  // start of the next fire together); going back, the other way round.
+  double first = 0;
+  double last = 0;
+  if (span.loop) {
+    first = forward ? std::floor(from / length) : std::ceil(from / length) - 1;
+    last = forward ? std::floor(to / length) : std::ceil(to / length) - 1;
+  }
+  const double loops = std::min(std::abs(last - first) + 1, static_cast<double>(kMaxEventLoops));
+  const size_t n = times.size();
+  for (int i = 0; i < loops; ++i) {
+    const double base = (forward ? first + i : first - i) * length;
+    for (size_t j = 0; j < n; ++j) {
+      const size_t e = forward ? j : n - 1 - j;
+      if (times[e] > length) continue;  // the clip was shortened after binding
+      const double at = base + times[e];
+      const bool passed = forward ? (at > from || (span.start && at == from)) && at <= to
+                                  : (at < from || (span.start && at == from)) && at >= to;
+      if (passed && !fire(e)) return false;
+    }
+  }
+  return true;
+}
+
+const char* ArgKindName(MethodArgKind kind) {
+  switch (kind) {
+    case MethodArgKind::None:
+      return "no argument";
+    case MethodArgKind::Int:
+      return "an int";
+    case MethodArgKind::Float:
+      return "a float";
+    case MethodArgKind::Bool:
+      return "a bool";
+    case MethodArgKind::String:
+      return "a string";
+  }
+  return "?";
+}
+
+// The event's argument as `method` takes it: none for a method without one, an int widened for
+// a float method; false when it does not fit.
+bool ArgFor(const MethodInfo& method, const MethodArg& given, MethodArg& out) {
+  switch (method.arg) {
+    case MethodArgKind::None:
+      out = std::monostate{};
+      return true;
+    case MethodArgKind::Int:
+      out = given;
+      return std::holds_alternative<int>(given);
+    case MethodArgKind::Float:
+      if (const int* i = std::get_if<int>(&given)) {
+        out = static_cast<float>(*i);
+        return true;
+      }
+      out = given;
+      return std::holds_alternative<float>(given);
+    case MethodArgKind::Bool:
+      out = given;
+      return std::holds_alternative<bool>(given);
+    case MethodArgKind::String:
+      out = given;
+      return std::holds_alternative<std::string>(given);
+  }
+  return false;
+}
+
+// What an event gives, in the words of ArgKindName.
+const char* GivenKindName(const MethodArg& arg) {
+  static constexpr MethodArgKind kinds[] = {MethodArgKind::None, MethodArgKind::Int,
+                                            MethodArgKind::Float, MethodArgKind::Bool,
+                                            MethodArgKind::String};
+  return ArgKindName(kinds[arg.index()]);
+}
 
 struct ParameterValue {
   bool b = false;
@@ -209,9 +346,11 @@ struct Animator::Runtime {
   std::vector<LayerRuntime> layers;
   std::vector<Target> targets;
   std::vector<EulerGroup> eulerGroups;
-  std::vector<int> touched;       // targets written this evaluation, sized once per bind
-  std::vector<int> pendingEuler;  // groups with a pending write, sized once per bind
+  std::vector<int> touched;                  // targets written this evaluation, sized once per bind
+  std::vector<int> pendingEuler;             // groups with a pending write, sized once per bind
+  std::shared_ptr<const EventTable> events;  // null when no bound clip has events
   uint32_t stamp = 0;
+  uint32_t epoch = 0;  // changes with each bind and each pass of event calls
 };
 
 Animator::Animator() : rt_(std::make_unique<Runtime>()) {}
@@ -263,6 +402,8 @@ void Animator::Bind(bool resetStates) const {
   rt.bound = controller.asset;
   rt.targets.clear();
   rt.eulerGroups.clear();
+  rt.events.reset();
+  ++rt.epoch;
   const AnimatorController* c = rt.bound.get();
   if (resetStates) {
     rt.params.clear();
@@ -403,6 +544,49 @@ void Animator::Bind(bool resetStates) const {
     return static_cast<int>(rt.targets.size()) - 1;
   };
 
+  auto table = std::make_shared<EventTable>();
+  std::vector<const AnimationClip*> eventClips;  // in the order of table->clips
+  // Each event's receivers; warnings once per event, however many states share the clip.
+  auto bindEvents = [&](const AnimationClip& clip) {
+    ClipEvents bound;
+    for (size_t i = 0; i < clip.events().size(); ++i) {
+      const ClipEvent& e = clip.events()[i];
+      const std::string at = e.jsonPath.empty() ? "event " + std::to_string(i) : e.jsonPath;
+      bound.times.push_back(e.time);
+      bound.firstCall.push_back(static_cast<uint32_t>(table->calls.size()));
+      bool named = false;
+      std::vector<const MethodInfo*> misfits;  // warned about for this event
+      for (const auto& owned : gameObject()->components()) {
+        const TypeInfoBase* type = owned->type();
+        const MethodInfo* method = type != nullptr ? type->FindMethod(e.function) : nullptr;
+        if (method == nullptr) continue;
+        named = true;
+        MethodArg arg;
+        if (ArgFor(*method, e.arg, arg)) {
+          table->calls.push_back({owned.get(), method, std::move(arg)});
+          continue;
+        }
+        if (std::find(misfits.begin(), misfits.end(), method) != misfits.end()) continue;
+        misfits.push_back(method);
+        if (e.arg.index() == 0) {
+          Debug::LogWarning(clip.file, ": ", at, ": ", type->name(), ".", e.function, " takes ",
+                            ArgKindName(method->arg), ": give the event an \"arg\" (Animator on \"",
+                            self, "\"); that call is not bound");
+        } else {
+          Debug::LogWarning(clip.file, ": ", at, "/arg: ", type->name(), ".", e.function, " takes ",
+                            ArgKindName(method->arg), ", got ", GivenKindName(e.arg),
+                            " (Animator on \"", self, "\"); that call is not bound");
+        }
+      }
+      if (!named) {
+        Debug::LogWarning(clip.file, ": ", at, "/function: no component of \"", self,
+                          "\" has a method \"", e.function, "\"; the event is not bound");
+      }
+    }
+    bound.firstCall.push_back(static_cast<uint32_t>(table->calls.size()));
+    table->clips.push_back(std::move(bound));
+  };
+
   for (size_t l = 0; l < c->layers.size() && l < rt.layers.size(); ++l) {
     const AnimatorLayer& layer = c->layers[l];
     LayerRuntime& lr = rt.layers[l];
@@ -415,10 +599,19 @@ void Animator::Bind(bool resetStates) const {
         const int target = bindCurve(*sr.clip, i);
         if (target >= 0) sr.bindings.push_back({target, i});
       }
+      if (sr.clip->events().empty()) continue;
+      auto seen = std::find(eventClips.begin(), eventClips.end(), sr.clip.get());
+      if (seen == eventClips.end()) {
+        bindEvents(*sr.clip);
+        eventClips.push_back(sr.clip.get());
+        seen = eventClips.end() - 1;
+      }
+      sr.events = static_cast<int>(seen - eventClips.begin());
     }
   }
   rt.touched.assign(rt.targets.size(), 0);
   rt.pendingEuler.assign(rt.eulerGroups.size(), 0);
+  if (!table->clips.empty()) rt.events = std::move(table);
 }
 
 void Animator::Reflect(TypeInfo<Animator>& t) {
@@ -463,7 +656,12 @@ void Animator::PlayHash(int hash, int layer, float normalizedTime, const std::st
       lr.time = normalizedTime * NominalLength(al.states[state]);
     else if (state != lr.state)
       lr.time = 0;
-    if (!keep || state != lr.state) lr.fresh = true;
+    if (!keep || state != lr.state) {
+      // A jump: events from the landing time on, none of those skipped.
+      lr.fresh = true;
+      lr.eventTime = lr.time;
+      lr.eventStart = true;
+    }
     lr.state = state;
   }
   if (!found) {
@@ -625,6 +823,7 @@ void Animator::StepLayer(int layer, float deltaTime) {
   float prev = lr.time / length;
   // Just entered: an exit point right at the entry time still counts.
   if (lr.fresh) prev -= 1e-6f;
+  lr.spans[0] = EventSpan{};
   lr.fresh = false;
   lr.time += deltaTime * state.speed;
   const float now = lr.time / length;
@@ -657,10 +856,14 @@ void Animator::StepLayer(int layer, float deltaTime) {
       if (rt.bound->parameters[cond.parameter].type == PT::Trigger)
         rt.params[cond.parameter].b = false;
     }
-    // The cross-fade duration is not modelled: the switch is immediate.
+    // The cross-fade duration is not modelled: the switch is immediate. The state left keeps
+    // the events it passed up to here.
+    lr.spans[0] = TakeSpan(lr, lr.states[lr.state], lr.time);
     lr.state = t.to;
     lr.time = 0;
     lr.fresh = true;
+    lr.eventTime = 0;
+    lr.eventStart = true;
     return true;
   };
   for (int index : al.anyTransitions) {
@@ -681,6 +884,7 @@ void Animator::Evaluate(float deltaTime) {
     if (lr.state < 0) continue;
     StepLayer(static_cast<int>(l), deltaTime);
     const StateRuntime& sr = lr.states[lr.state];
+    lr.spans[1] = TakeSpan(lr, sr, lr.time);
     if (lr.weight <= 0 || sr.clip == nullptr) continue;
     const float time = ClipTime(lr.time, *sr.clip);
     const std::vector<ClipCurve>& curves = sr.clip->curves();
@@ -755,6 +959,41 @@ void Animator::Evaluate(float deltaTime) {
     if (Transform* t = group.transform.get()) {
       t->SetLocalEulerAngles(group.angles);
       group.written = t->localRotation();
+    }
+  }
+  FireEvents();
+}
+
+void Animator::FireEvents() {
+  // A call may disable, rebind, evaluate again or destroy this animator. The table (which holds
+  // the argument being passed) is kept alive here; after each call nothing of the animator is
+  // read before it is known to be alive, and a rebind or a nested pass changes the epoch.
+  const std::shared_ptr<const EventTable> table = rt_->events;
+  if (table == nullptr) return;
+  const uint32_t mySlot = slot();
+  const uint32_t myGeneration = generation();
+  const uint32_t epoch = ++rt_->epoch;
+  const bool wasOn = isActiveAndEnabled();
+  auto goesOn = [&] {
+    return Object::IsAlive(mySlot, myGeneration) && rt_->epoch == epoch &&
+           (!wasOn || isActiveAndEnabled());
+  };
+  for (size_t l = 0; l < rt_->layers.size(); ++l) {
+    for (const int which : {0, 1}) {
+      const EventSpan span = rt_->layers[l].spans[which];
+      if (span.clip < 0) continue;
+      const ClipEvents& events = table->clips[span.clip];
+      const bool more = VisitSpan(span, events.times, [&](size_t e) {
+        for (uint32_t k = events.firstCall[e]; k < events.firstCall[e + 1]; ++k) {
+          const EventCall& call = table->calls[k];
+          Component* receiver = call.receiver.get();
+          if (receiver == nullptr) continue;
+          call.method->call(receiver, call.arg);
+          if (!goesOn()) return false;
+        }
+        return true;
+      });
+      if (!more) return;
     }
   }
 }

@@ -14,6 +14,13 @@
 // value from what the layers before it gave (or, for a value only it animates, from the value
 // found when binding) w of the way to its own. A value that no current state animates is left
 // as it is. A layer's state and the parameters survive disabling and enabling the animator.
+//
+// Clip events (see AnimationClip.h for when they fire) are bound with the curves: each to the
+// components of the animator's own object that have a registered method of its name at that
+// time (Rebind after adding one). They are called after the evaluation has written its pose,
+// layer by layer, a state left by a transition before the one entered; a layer of weight 0
+// calls none. A call that disables or destroys the animator, deactivates its object, rebinds
+// it or evaluates it again ends that evaluation's events: the rest of them are dropped.
 
 #include <limits>
 #include <memory>
@@ -109,6 +116,7 @@ class Animator : public Behaviour {
                      const std::string* name) const;
   void PlayHash(int stateNameHash, int layer, float normalizedTime, const std::string* name);
   void StepLayer(int layer, float deltaTime);
+  void FireEvents();
 
   std::unique_ptr<Runtime> rt_;
   int systemIndex_ = -1;

@@ -93,8 +93,12 @@ class TypeInfo : public TypeInfoBase {
   requires std::is_base_of_v<C, T> TypeInfo& Method(const char* name, void (C::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
     methods_.push_back({name, KindOf<Arg>(), [method](Component* c, const MethodArg& arg) {
-                          const Arg* value = std::get_if<Arg>(&arg);
-                          (static_cast<T*>(c)->*method)(value != nullptr ? *value : Arg{});
+                          // Two calls, not a conditional: that would copy a string argument.
+                          if (const Arg* value = std::get_if<Arg>(&arg)) {
+                            (static_cast<T*>(c)->*method)(*value);
+                          } else {
+                            (static_cast<T*>(c)->*method)(Arg{});
+                          }
                         }});
     return *this;
   }

@@ -1,8 +1,10 @@
 #pragma once
-// What the animation tests share: a component with one field of each animatable kind, and a
-// fixture that writes clip and controller resources into a temporary asset folder.
+// What the animation tests share: a component with one field of each animatable kind, one that
+// receives clip events, and a fixture that writes clip and controller resources into a
+// temporary asset folder.
 
 #include <string>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/assets/Resources.h"
@@ -48,9 +50,44 @@ class AnimProbe : public Behaviour {
   static void Reflect(TypeInfo<AnimProbe>& t);
 };
 
+// Receives clip events. Calls are noted in `calls` as "tag.Method(arg)" (Mark's text as it
+// is), a list that outlives the probe, for the events that destroy it.
+class EventProbe : public Behaviour {
+ public:
+  std::string tag;
+  static std::vector<std::string> calls;
+  static long tally;  // Tally's sum: counts calls without allocating
+
+  void Mark(std::string text) { calls.push_back(std::move(text)); }
+  void Ping() { Note("Ping", ""); }
+  void SetLevel(int v) { Note("SetLevel", std::to_string(v)); }
+  void SetRate(float v) { Note("SetRate", Json(v).dump()); }
+  void SetLit(bool v) { Note("SetLit", v ? "true" : "false"); }
+  void Say(const std::string& text) { Note("Say", text); }
+  void Tally(int n) { tally += n; }
+  // What the game's DisableAnimator does.
+  void disableAnimator();
+  void Deactivate();
+  void DestroyAnimator();
+  void DestroyObject();
+  // Gives the animator the controller at `path` and rebinds it.
+  void SwapController(std::string path);
+
+  static void Reflect(TypeInfo<EventProbe>& t);
+
+ private:
+  void Note(const char* method, const std::string& arg) {
+    calls.push_back((tag.empty() ? "" : tag + ".") + method + "(" + arg + ")");
+  }
+};
+
 class AnimTest : public EngineFixture {
  protected:
-  AnimTest() { Resources::SetAssetDirectory(dir.str()); }
+  AnimTest() {
+    Resources::SetAssetDirectory(dir.str());
+    EventProbe::calls.clear();
+    EventProbe::tally = 0;
+  }
 
   void Clip(const std::string& path, const std::string& json) const {
     dir.Write("resources/" + path + ".anim.json", json);

@@ -141,6 +141,88 @@ TEST_F(AnimationAssets, BadClipDataWarnsWithFileAndPathAndKeepsTheGoodCurves) {
   EXPECT_FLOAT_EQ(Find("Root")->transform()->localScale().y, 3.0f);  // the bound curve plays
 }
 
+TEST_F(AnimationAssets, ClipEventsKeepTimeOrderAndBadOnesWarnWithFileAndPath) {
+  Clip("Ev/good", R"({ "events": [
+      { "time": 0.75, "function": "Say", "arg": "late" },
+      { "time": 0.25, "function": "SetLevel", "arg": 3 },
+      { "time": 0.75, "function": "SetRate", "arg": 1.5 },
+      { "time": 0.25, "function": "SetLit", "arg": false },
+      { "time": 0.5, "function": "Ping" } ] })");
+  auto good = Resources::Load<AnimationClip>("Ev/good");
+  ASSERT_NE(good, nullptr);
+  EXPECT_FLOAT_EQ(good->length, 0.75f) << "without curves the last event sets the length";
+  // By time; at one time in file order.
+  const struct {
+    float time;
+    const char* function;
+    MethodArg arg;
+    const char* jsonPath;
+  } want[] = {
+      {0.25f, "SetLevel", 3, "/events/1"},   {0.25f, "SetLit", false, "/events/3"},
+      {0.5f, "Ping", {}, "/events/4"},       {0.75f, "Say", std::string("late"), "/events/0"},
+      {0.75f, "SetRate", 1.5f, "/events/2"},
+  };
+  ASSERT_EQ(good->events().size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const ClipEvent& e = good->events()[i];
+    EXPECT_FLOAT_EQ(e.time, want[i].time) << i;
+    EXPECT_EQ(e.function, want[i].function) << i;
+    EXPECT_EQ(e.arg, want[i].arg) << i;
+    EXPECT_EQ(e.jsonPath, want[i].jsonPath) << i;
+  }
+
+  AllowProblems();
+  Clip("Ev/bad", R"({ "length": 1, "events": [
+      { "time": 0.5, "function": "Ping", "when": 1 },
+      { "function": "Ping" },
+      { "time": 0.5 },
+      { "time": "soon", "function": "Ping" },
+      { "time": -1, "function": "Ping" },
+      { "time": 0.5, "function": "" },
+      { "time": 0.5, "function": 3 },
+      { "time": 0.5, "function": "Ping", "arg": [1] },
+      { "time": 0.5, "function": "Ping", "arg": 3000000000 },
+      { "time": 2, "function": "Ping" },
+      7 ] })");
+  Clip("Ev/flat", R"({ "events": { "time": 0 } })");
+  auto bad = Resources::Load<AnimationClip>("Ev/bad");
+  ASSERT_NE(Resources::Load<AnimationClip>("Ev/flat"), nullptr);
+  const char* expected[] = {
+      "bad.anim.json: /events/0/when: unknown key",
+      "/events/1: an event needs \"time\"",
+      "/events/2: an event needs \"function\"",
+      "/events/3/time: expected float, got string",
+      "/events/4/time: the time cannot be negative",
+      "/events/5/function: an event needs a method name",
+      "/events/6/function: expected string, got integer",
+      "/events/7/arg: expected int, float, bool or string, got array of 1",
+      "/events/8/arg: integer 3000000000 does not fit an int",
+      "/events/9/time: after the end of the clip (length 1.0); the event is left out",
+      "/events/10: expected an object, got integer",
+      "flat.anim.json: /events: expected array, got object",
+  };
+  for (const char* e : expected)
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, e)) << e << "\n" << log.Problems();
+  EXPECT_EQ(log.Count(LogLevel::Warning), std::size(expected)) << log.Problems();
+  ASSERT_EQ(bad->events().size(), 1u) << "an unknown key alone does not drop the event";
+  EXPECT_FLOAT_EQ(bad->length, 1.0f);
+
+  // Built in code: the same order, and the length grows to the last event.
+  AnimationClip clip;
+  EXPECT_TRUE(clip.AddEvent(0.5f, "Ping"));
+  EXPECT_TRUE(clip.AddEvent(0.5f, "Say", std::string("x")));
+  EXPECT_TRUE(clip.AddEvent(0.2f, "SetLevel", 4));
+  EXPECT_FALSE(clip.AddEvent(-1, "Ping"));
+  EXPECT_FALSE(clip.AddEvent(1, ""));
+  ASSERT_EQ(clip.events().size(), 3u);
+  EXPECT_EQ(clip.events()[0].function, "SetLevel");
+  EXPECT_EQ(clip.events()[1].function, "Ping");
+  EXPECT_EQ(clip.events()[2].arg, MethodArg(std::string("x")));
+  EXPECT_FLOAT_EQ(clip.length, 0.5f);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                           "AnimationClip: an event needs a time of 0 or more and a method name"));
+}
+
 TEST_F(AnimationAssets, BadControllerDataWarnsWithFileAndPathAndLoadsTheRest) {
   AllowProblems();
   Clip("C/ok", R"({ "curves": [ { "type": "AnimProbe", "field": "level", "keys": [[0, 1]] } ] })");

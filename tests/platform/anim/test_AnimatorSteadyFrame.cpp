@@ -1,5 +1,5 @@
-// Animating allocates nothing in the steady frame: bindings, target tables and scratch lists
-// are prepared when an animator binds. This program counts every allocation.
+// Animating allocates nothing in the steady frame: bindings, target tables, event receivers and
+// scratch lists are prepared when an animator binds. This program counts every allocation.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ TEST_F(AnimatorSteadyFrame, AllocatesNothing) {
       { "path": "Child", "type": "AnimProbe", "field": "lit", "keys": [[0, 0, 0, "inf"], [0.5, 1]] },
       { "path": "Child", "type": "AnimProbe", "field": "tint.g", "keys": [[0, 0], [1, 1]] },
       { "path": "", "type": "Transform", "field": "localPosition.y", "keys": [[0, 0], [1, 3]] },
-      { "path": "", "type": "Transform", "field": "localEulerAngles.y", "keys": [[0, 0], [1, 360]] } ] })");
+      { "path": "", "type": "Transform", "field": "localEulerAngles.y", "keys": [[0, 0], [1, 360]] } ],
+      "events": [ { "time": 0, "function": "Tally", "arg": 1 }, { "time": 0.5, "function": "Tally", "arg": 2 } ] })");
   Clip("S/flash", R"({ "length": 0.3, "curves": [
       { "path": "Child", "type": "AnimProbe", "field": "count", "keys": [[0, 0], [0.3, 9]] },
       { "path": "", "type": "Transform", "field": "localScale.x", "keys": [[0, 1], [0.3, 2]] } ] })");
@@ -67,8 +68,9 @@ TEST_F(AnimatorSteadyFrame, AllocatesNothing) {
         { "weight": 0.5, "states": [ { "name": "wave", "clip": "S/wave" } ] } ] })");
   std::string objects;
   for (int i = 0; i < 200; ++i) {
-    objects += std::string(i == 0 ? "" : ",") + R"({ "name": "A)" + std::to_string(i) +
-               R"(", "components": [ { "type": "Animator", "controller": "S/c" } ],
+    objects +=
+        std::string(i == 0 ? "" : ",") + R"({ "name": "A)" + std::to_string(i) +
+        R"(", "components": [ { "type": "Animator", "controller": "S/c" }, { "type": "EventProbe" } ],
                    "children": [ { "name": "Child", "components": [ { "type": "AnimProbe" } ] } ] })";
   }
   LoadScene(R"({ "objects": [ )" + objects + " ] }");
@@ -80,6 +82,7 @@ TEST_F(AnimatorSteadyFrame, AllocatesNothing) {
   const int waveHash = Animator::StringToHash("wave");
   Step(10);
 
+  const long tallied = EventProbe::tally;
   const long before = g_allocations.load();
   ASSERT_GT(before, 1000) << "the counter sees the engine's allocations";
   for (int frame = 0; frame < 120; ++frame) {
@@ -90,6 +93,7 @@ TEST_F(AnimatorSteadyFrame, AllocatesNothing) {
     Step();
   }
   EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_GT(EventProbe::tally, tallied) << "events fired in the measured frames";
   EXPECT_GT(ProbeAt("A0/Child")->level, 0.0f);
   EXPECT_EQ(animators[0]->GetCurrentStateName(0), "wave");
 }
