@@ -8,6 +8,17 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 
+bool FieldTraits<Rect>::Read(Rect& out, const Json& v, FieldReader& r, const std::string& path) {
+  float values[4];
+  size_t count = 0;
+  if (!field_detail::ReadFloats(v, values, 4, 4, count)) {
+    field_detail::WrongKind(r, path, "[x, y, width, height]", v);
+    return false;
+  }
+  out = {values[0], values[1], values[2], values[3]};
+  return true;
+}
+
 PT_REGISTER_COMPONENT(RectTransform, Component);
 
 void RectTransform::Reflect(TypeInfo<RectTransform>& t) {

@@ -44,6 +44,14 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// In data: [x, y, width, height].
+template <>
+struct FieldTraits<Rect> : ValueClone<Rect> {
+  static constexpr const char* kind = "rect";
+  static bool Read(Rect& out, const Json& v, FieldReader& r, const std::string& path);
+  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
+
 // Where an object's rectangle lies: `rect` in its own pivot-relative coordinates, `toCanvas`
 // maps those (as homogeneous 2D points) to canvas pixels.
 struct UIPlacement {
