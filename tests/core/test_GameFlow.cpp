@@ -35,7 +35,7 @@ TEST_F(GameFlow, OutcomesFollowTheOrderOfThingsCaughtAndLost) {
                {"clc", Result::win}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.events);
-    GameLevel::Instance->things_in_level = 3;
+    user().things_done[0] = 1;  // the next thing's level, Levels/room0/lvl1, holds three
     StartLevel();
     ASSERT_EQ(session().ThingsTotal, 3);
     const int shownBefore = GameResults::Instance->shown;
