@@ -1,5 +1,6 @@
 #include "economy/GameResults.h"
 
+#include "input/ControlManager.h"
 #include "platform/reflect/TypeRegistry.h"
 
 void GameResults::Awake() {

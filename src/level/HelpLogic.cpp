@@ -10,4 +10,8 @@ void HelpLogic::Show() {
   ++offers;
 }
 
+void HelpLogic::TrackHelp() {
+  ++tracked;
+}
+
 PT_REGISTER_COMPONENT(HelpLogic, Behaviour);

@@ -1,6 +1,7 @@
 #include "menus/MainMenu.h"
 
 #include "core/UIManager.h"
+#include "input/ControlManager.h"
 #include "platform/reflect/TypeRegistry.h"
 
 void MainMenu::Awake() {

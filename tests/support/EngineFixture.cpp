@@ -23,8 +23,10 @@ EngineFixture::~EngineFixture() {
 }
 
 void EngineFixture::Step(int count, float frameTime) {
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
+    Input::Update(frameTime);
     PlayerLoop::Frame(frameTime);
+  }
 }
 
 void EngineFixture::LoadScene(const std::string& json) {
