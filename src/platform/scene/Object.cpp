@@ -17,9 +17,11 @@ struct SlotTable {
   uint64_t nextId = 1;
 };
 
+// Never destroyed: objects held by other static state (cached prefabs) are freed during exit,
+// and the table must still be there for them.
 SlotTable& Table() {
-  static SlotTable table;
-  return table;
+  static SlotTable* table = new SlotTable;
+  return *table;
 }
 
 }  // namespace
