@@ -22,4 +22,25 @@ void AudioManager::PlayInterface(int) {
   ++interface_sounds;
 }
 
+void AudioManager::PlayStuff() {
+  ++stuff;
+}
+
+void AudioManager::PlayGems() {
+  ++gems;
+}
+
+void AudioManager::PlayWaterSplash(const Vector3& position) {
+  ++water_splash;
+  water_splash_pos = position;
+}
+
+void AudioManager::PlayCoins() {
+  ++coins;
+}
+
+void AudioManager::PlayPutCoin() {
+  ++put_coins;
+}
+
 PT_REGISTER_COMPONENT(AudioManager, Behaviour);

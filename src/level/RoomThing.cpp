@@ -1,14 +1,99 @@
 #include "level/RoomThing.h"
 
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "core/IngameLogic.h"
+#include "core/SessionData.h"
+#include "level/SkinsManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+void RoomThing::Awake() {
+  thisObject = gameObject();
+  thisTransform = transform();
+}
+
+float RoomThing::MassFor(const Vector3& boundsSize) {
+  const float sqr =
+      boundsSize.x * boundsSize.x + boundsSize.y * boundsSize.y + boundsSize.z * boundsSize.z;
+  return std::clamp(3.0f * sqr, kMinMass, kMaxMass);
+}
 
 void RoomThing::AddPhysics() {
-  hasPhysics = true;
-  paused = false;
+  if (isPhysic) return;
+  isCatch = false;
+  isPhysic = true;
+
+  const SkinsManager* skins = SkinsManager::Instance.get();
+  cols.clear();
+  bool any = false;
+  Vector3 lo{0, 0, 0}, hi{0, 0, 0};
+  for (Collider* col : gameObject()->GetComponentsInChildren<Collider>()) {
+    if (!col->enabled) continue;
+    cols.push_back(col);
+    if (skins != nullptr) col->sharedMaterial = skins->physMat_things;
+    // The colliders' world box stands in for the renderer's bounds (no mesh renderers yet).
+    const Bounds b = col->bounds();
+    lo = any ? glm::min(lo, b.min()) : b.min();
+    hi = any ? glm::max(hi, b.max()) : b.max();
+    any = true;
+  }
+
+  Rigidbody* body = gameObject()->AddComponent<Rigidbody>();
+  body->mass = MassFor(hi - lo);
+  body->drag = 0.1f;
+  body->angularDrag = 0.05f;
+  body->useGravity = true;
+  body->isKinematic = false;
+  body->interpolation = RigidbodyInterpolation::Interpolate;
+  body->collisionDetectionMode = CollisionDetectionMode::ContinuousSpeculative;
+  rb = body;
+}
+
+void RoomThing::Visibility(bool value) {
+  visible = value;
+  if (!isPhysic) return;
+  for (const Ref<Collider>& col : cols) {
+    if (Collider* c = col.get()) c->enabled = false;
+  }
 }
 
 void RoomThing::Pause() {
-  paused = true;
+  if (!isPhysic) return;
+  if (Rigidbody* body = rb.get()) body->isKinematic = true;
+  for (const Ref<Collider>& col : cols) {
+    if (Collider* c = col.get()) c->enabled = false;
+  }
+}
+
+void RoomThing::TakeOutOfPlay() {
+  Pause();
+  Visibility(false);
+}
+
+void RoomThing::OnCatch() {
+  if (isCatch) return;
+  isCatch = true;
+  if (SessionData* s = SessionData::data.get()) s->ThingsDone += 1;
+  // May settle the level at once: the outcome is known before the thing leaves play.
+  if (IngameLogic* logic = IngameLogic::Instance.get()) logic->VerifyFinish();
+  TakeOutOfPlay();
+}
+
+void RoomThing::OnNonCatch() {
+  if (isCatch) return;
+  isCatch = true;
+  if (IngameLogic* logic = IngameLogic::Instance.get()) logic->LooseThing();
+  TakeOutOfPlay();
+}
+
+void RoomThing::OnCollisionEnter(const Collision&) {
+  if (!isPhysic || isCatch) return;
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayStuff();
 }
 
 PT_REGISTER_COMPONENT(RoomThing, Behaviour);

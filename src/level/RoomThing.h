@@ -1,17 +1,47 @@
 #pragma once
-// One thing of a level: a prop standing on the machine that the coins push towards the catch
-// zones. For now it records what the level stage asks of it; its physics and its catching
-// come with the room things.
+// One thing of a level: a prop on the machine that the coins push towards the catch zones. In
+// the room view it is a static model; AddPhysics turns it into a rigid body for a level, and
+// the first catch or lose zone it enters counts it and takes it out of play.
 
+#include <vector>
+
+#include "level/ICatch.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Ref.h"
 
-class RoomThing : public Behaviour {
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+class RoomThing : public Behaviour, public ICatch {
  public:
-  bool hasPhysics = false;
-  bool paused = false;
+  static constexpr float kMinMass = 250.0f;
+  static constexpr float kMaxMass = 2500.0f;
 
-  // Makes the thing a physical body once the level is in place.
+  Ref<GameObject> thisObject;
+  Ref<Transform> thisTransform;
+  Ref<Rigidbody> rb;
+  bool isCatch = false;
+  bool isPhysic = false;
+  std::vector<Ref<Collider>> cols;
+  // Stands for the renderer's enabled switch until the engine has mesh renderers.
+  bool visible = true;
+
+  void Awake() override;
+  void OnCollisionEnter(const Collision& collision) override;
+
   void AddPhysics();
-  // Freezes the thing where it is.
+  void Visibility(bool value);
   void Pause();
+  void OnCatch() override;
+  void OnNonCatch() override;
+
+  // 3 × the squared diagonal of the thing's world bounds, kept within [kMinMass, kMaxMass].
+  static float MassFor(const Vector3& boundsSize);
+
+ private:
+  // Frozen, hidden and its colliders off: out of play once counted.
+  void TakeOutOfPlay();
 };

@@ -57,8 +57,10 @@ TEST_F(LevelStage, LoadedLevelPicksItsCatchesPlacesItsCoinsAndWiresItsThings) {
       EXPECT_EQ(stage().Catches[i]->activeSelf(), static_cast<int>(i) == c.catchId) << i;
     EXPECT_EQ(session().ThingsTotal, c.things);
     ASSERT_EQ(stage().things.size(), static_cast<size_t>(c.things));
-    for (const auto& thing : stage().things)
-      EXPECT_TRUE(thing->hasPhysics);
+    for (const auto& thing : stage().things) {
+      EXPECT_TRUE(thing->isPhysic);
+      EXPECT_TRUE(thing->rb);
+    }
     ASSERT_EQ(coins().placed.size(), static_cast<size_t>(c.startCoins));
     for (size_t i = 0; i < coins().placed.size(); ++i) {
       const Vector3 marker = stage().coinPoses[i]->thisTransform->position();
@@ -178,8 +180,10 @@ TEST_F(LevelStage, BeginRunsThePusherAndPauseFreezesPlateAndThings) {
   EXPECT_GT(stage().pusher->cur_pos, 0.0f);
   stage().Pause();
   EXPECT_FALSE(stage().pusher->enabled);
-  for (const auto& thing : stage().things)
-    EXPECT_TRUE(thing->paused);
+  for (const auto& thing : stage().things) {
+    ASSERT_TRUE(thing->rb);
+    EXPECT_TRUE(thing->rb->isKinematic);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#include "level/ItemCoin.h"
+
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "core/SessionData.h"
+#include "core/StaticData.h"
+#include "economy/CurrencyManager.h"
+#include "level/CoinsInstance.h"
+#include "level/SkinsManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/Time.h"
+
+namespace {
+constexpr float kMass = 1000.0f;
+constexpr float kDrag = 0.25f;
+constexpr float kAngularDrag = 2.0f;
+constexpr float kGrowFrom = 0.015f;
+constexpr float kShrinkTo = 0.01f;
+constexpr float kScaleSpeed = 5.0f;
+constexpr float kScaleDone = 0.025f;
+// A shrink ends below this scale; a grow ends above it.
+constexpr float kHiddenScale = 0.1f;
+}  // namespace
+
+void ItemCoin::Awake() {
+  thisTransform = transform();
+  rb = GetComponent<Rigidbody>();
+  if (Rigidbody* body = rb.get()) {
+    body->mass = kMass;
+    body->drag = kDrag;
+    body->angularDrag = kAngularDrag;
+  }
+  const SkinsManager* skins = SkinsManager::Instance.get();
+  if (skins == nullptr) return;
+  for (Collider* collider : gameObject()->GetComponentsInChildren<Collider>(true))
+    collider->sharedMaterial = skins->physMat_coins;
+}
+
+void ItemCoin::Update() {
+  if (!scaling) return;
+  cur_scale = Math::Lerp(cur_scale, tar_scale, kScaleSpeed * Time::deltaTime);
+  if (std::fabs(cur_scale - tar_scale) < kScaleDone) {
+    scaling = false;
+    cur_scale = tar_scale;
+  }
+  if (Transform* t = thisTransform.get()) t->SetLocalScale(Vector3(cur_scale));
+  if (!scaling && tar_scale < kHiddenScale) HideDone();
+}
+
+void ItemCoin::OnCollisionEnter(const Collision&) {
+  if (AudioManager::Instance) AudioManager::Instance->PlayCoins();
+}
+
+void ItemCoin::OnCatch() {
+  if (isCatch) return;
+  isCatch = true;
+  // Once the outcome is settled the coin still leaves the machine, but pays nothing.
+  const bool settled = SessionData::data && SessionData::data->IsFinished;
+  if (!settled && CurrencyManager::Instance)
+    CurrencyManager::Instance->AddCoins(1, coin_id, coin_type, true);
+  Shrink();
+}
+
+void ItemCoin::OnNonCatch() {
+  if (isCatch) return;
+  isCatch = true;
+  Shrink();
+}
+
+void ItemCoin::Shrink() {
+  cur_scale = 1.0f;
+  tar_scale = kShrinkTo;
+  scaling = true;
+}
+
+void ItemCoin::PrepareCoin(int id, int type) {
+  coin_id = id;
+  coin_type = type;
+  Reset();
+}
+
+void ItemCoin::Put(const Vector3& pos) {
+  if (AudioManager::Instance) AudioManager::Instance->PlayCoins();
+  isUsed = true;
+  cur_scale = kGrowFrom;
+  tar_scale = 1.0f;
+  if (Transform* t = thisTransform.get()) {
+    t->SetLocalScale(Vector3(kGrowFrom));
+    t->SetPositionAndRotation(pos, RandomRotation());
+  }
+  if (Rigidbody* body = rb.get()) body->isKinematic = false;
+  scaling = true;
+}
+
+void ItemCoin::Place(const Vector3& pos) {
+  scaling = false;
+  isUsed = false;
+  if (Transform* t = thisTransform.get()) {
+    t->SetLocalScale(Vector3(1.0f));
+    t->SetPositionAndRotation(pos, RandomRotation());
+  }
+  if (Rigidbody* body = rb.get()) {
+    body->isKinematic = false;
+    body->Sleep();
+  }
+}
+
+void ItemCoin::Reset() {
+  isCatch = false;
+  scaling = false;
+  if (Rigidbody* body = rb.get()) {
+    body->isKinematic = true;
+    body->SetVelocity(Vector3(0.0f));
+    body->SetAngularVelocity(Vector3(0.0f));
+  }
+  if (Transform* t = thisTransform.get()) t->SetPosition(StaticData::ObjectHide);
+}
+
+void ItemCoin::Pause() {
+  if (Rigidbody* body = rb.get()) body->isKinematic = true;
+}
+
+void ItemCoin::HideDone() {
+  Reset();
+  if (CoinsInstance::Instance) CoinsInstance::Instance->RevertCoin(this);
+}
+
+Quaternion ItemCoin::RandomRotation() {
+  return Math::Euler(Vector3(0.0f, static_cast<float>(Random::Range(0, 360)), 0.0f));
+}
+
+void ItemCoin::Reflect(TypeInfo<ItemCoin>& t) {
+  t.Field("coin_id", &ItemCoin::coin_id).Field("coin_type", &ItemCoin::coin_type);
+}
+
+PT_REGISTER_COMPONENT(ItemCoin, Behaviour);

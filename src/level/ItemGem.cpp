@@ -1,0 +1,108 @@
+#include "level/ItemGem.h"
+
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "core/SessionData.h"
+#include "core/StaticData.h"
+#include "economy/CurrencyManager.h"
+#include "level/SkinsManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Math.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+
+namespace {
+constexpr float kHiddenScale = 0.01f;
+constexpr float kShrinkRate = 5.0f;
+constexpr float kScaleDone = 0.025f;
+}  // namespace
+
+void ItemGem::Awake() {
+  thisTransform = transform();
+  rb = GetComponent<Rigidbody>();
+  if (Rigidbody* body = rb.get()) {
+    body->mass = 250.0f;
+    body->drag = 0.25f;
+    body->angularDrag = 2.0f;
+  }
+  // Gems slide like coins.
+  if (const SkinsManager* skins = SkinsManager::Instance.get()) {
+    for (Collider* col : gameObject()->GetComponentsInChildren<Collider>(true))
+      col->sharedMaterial = skins->physMat_coins;
+  }
+  Place();
+}
+
+void ItemGem::Place() {
+  cur_scale = 1.0f;
+  scaling = false;
+  isUsed = false;
+  transform()->SetLocalScale(Vector3{1, 1, 1});
+  RandomRotation();
+  if (Rigidbody* body = rb.get()) {
+    body->isKinematic = false;
+    body->Sleep();
+  }
+}
+
+void ItemGem::RandomRotation() {
+  const float degrees = static_cast<float>(Random::Range(0, 360));
+  Transform* t = transform();
+  t->SetRotation(Math::AngleAxis(degrees, Math::kUp) * t->rotation());
+}
+
+void ItemGem::OnCatch() {
+  if (isCatch) return;
+  // Once the level is settled a gem pays nothing; it stays in play and may still be lost.
+  const SessionData* session = SessionData::data.get();
+  if (session != nullptr && session->IsFinished) return;
+  isCatch = true;
+  if (CurrencyManager* currency = CurrencyManager::Instance.get()) currency->AddGems(1);
+  if (SessionData* s = SessionData::data.get()) s->CatchGems += 1;
+  GoHide();
+}
+
+void ItemGem::OnNonCatch() {
+  if (isCatch) return;
+  isCatch = true;
+  GoHide();
+}
+
+void ItemGem::GoHide() {
+  cur_scale = 1.0f;
+  tar_scale = kHiddenScale;
+  scaling = true;
+}
+
+void ItemGem::Update() {
+  if (!scaling) return;
+  cur_scale = Math::Lerp(cur_scale, tar_scale, kShrinkRate * Time::deltaTime);
+  if (std::fabs(cur_scale - tar_scale) < kScaleDone) {
+    scaling = false;
+    cur_scale = tar_scale;
+  }
+  transform()->SetLocalScale(Vector3{cur_scale, cur_scale, cur_scale});
+  if (!scaling && tar_scale < 0.1f) Reset();
+}
+
+void ItemGem::Reset() {
+  isCatch = false;
+  scaling = false;
+  if (Rigidbody* body = rb.get()) body->isKinematic = true;
+  transform()->SetPosition(StaticData::ObjectHide);
+}
+
+void ItemGem::Pause() {
+  if (Rigidbody* body = rb.get()) body->isKinematic = true;
+}
+
+void ItemGem::OnCollisionEnter(const Collision&) {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayGems();
+}
+
+PT_REGISTER_COMPONENT(ItemGem, Behaviour);

@@ -1,0 +1,15 @@
+#include "level/WaterSplash.h"
+
+#include "audio/AudioManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeRegistry.h"
+
+void WaterSplash::OnTriggerEnter(Collider& other) {
+  const Rigidbody* body = other.attachedRigidbody();
+  if (body == nullptr) return;
+  splash_pos = body->position();
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayWaterSplash(splash_pos);
+}
+
+PT_REGISTER_COMPONENT(WaterSplash, Behaviour);

@@ -1,0 +1,12 @@
+#pragma once
+// A trigger volume of water: a body falling in makes a splash sound where it entered.
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Math.h"
+
+class WaterSplash : public Behaviour {
+ public:
+  Vector3 splash_pos{0, 0, 0};
+
+  void OnTriggerEnter(Collider& other) override;
+};
