@@ -201,22 +201,6 @@ bool VisitSpan(const EventSpan& span, const std::vector<float>& times, Fire&& fi
   return true;
 }
 
-const char* ArgKindName(MethodArgKind kind) {
-  switch (kind) {
-    case MethodArgKind::None:
-      return "no argument";
-    case MethodArgKind::Int:
-      return "an int";
-    case MethodArgKind::Float:
-      return "a float";
-    case MethodArgKind::Bool:
-      return "a bool";
-    case MethodArgKind::String:
-      return "a string";
-  }
-  return "?";
-}
-
 // The event's argument as `method` takes it: none for a method without one, an int widened for
 // a float method; false when it does not fit.
 bool ArgFor(const MethodInfo& method, const MethodArg& given, MethodArg& out) {
@@ -249,7 +233,7 @@ const char* GivenKindName(const MethodArg& arg) {
   static constexpr MethodArgKind kinds[] = {MethodArgKind::None, MethodArgKind::Int,
                                             MethodArgKind::Float, MethodArgKind::Bool,
                                             MethodArgKind::String};
-  return ArgKindName(kinds[arg.index()]);
+  return MethodArgKindName(kinds[arg.index()]);
 }
 
 struct ParameterValue {
@@ -570,11 +554,12 @@ void Animator::Bind(bool resetStates) const {
         misfits.push_back(method);
         if (e.arg.index() == 0) {
           Debug::LogWarning(clip.file, ": ", at, ": ", type->name(), ".", e.function, " takes ",
-                            ArgKindName(method->arg), ": give the event an \"arg\" (Animator on \"",
-                            self, "\"); that call is not bound");
+                            MethodArgKindName(method->arg),
+                            ": give the event an \"arg\" (Animator on \"", self,
+                            "\"); that call is not bound");
         } else {
           Debug::LogWarning(clip.file, ": ", at, "/arg: ", type->name(), ".", e.function, " takes ",
-                            ArgKindName(method->arg), ", got ", GivenKindName(e.arg),
+                            MethodArgKindName(method->arg), ", got ", GivenKindName(e.arg),
                             " (Animator on \"", self, "\"); that call is not bound");
         }
       }

@@ -23,6 +23,22 @@ Registry& Instance() {
 
 }  // namespace
 
+const char* MethodArgKindName(MethodArgKind kind) {
+  switch (kind) {
+    case MethodArgKind::None:
+      return "no argument";
+    case MethodArgKind::Int:
+      return "an int";
+    case MethodArgKind::Float:
+      return "a float";
+    case MethodArgKind::Bool:
+      return "a bool";
+    case MethodArgKind::String:
+      return "a string";
+  }
+  return "?";
+}
+
 const TypeInfoBase* TypeInfoBase::base() const {
   return baseType_ == typeid(void) ? nullptr : TypeRegistry::Find(baseType_);
 }

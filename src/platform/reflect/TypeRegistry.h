@@ -24,6 +24,8 @@ class Component;
 // Argument of a method called by name (none, or one int, float, bool or string).
 using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
 enum class MethodArgKind { None, Int, Float, Bool, String };
+// "no argument", "an int", ... for messages.
+const char* MethodArgKindName(MethodArgKind kind);
 
 struct FieldInfo {
   std::string name;

@@ -6,22 +6,6 @@
 
 namespace {
 
-const char* KindName(MethodArgKind kind) {
-  switch (kind) {
-    case MethodArgKind::None:
-      return "no argument";
-    case MethodArgKind::Int:
-      return "an int";
-    case MethodArgKind::Float:
-      return "a float";
-    case MethodArgKind::Bool:
-      return "a bool";
-    case MethodArgKind::String:
-      return "a string";
-  }
-  return "?";
-}
-
 // The data's argument as the method's kind; false when it is not of that kind.
 bool ArgOfKind(const Json& v, MethodArgKind kind, MethodArg& out) {
   switch (kind) {
@@ -96,13 +80,13 @@ bool ReadCall(PersistentCall& call, const Json& entry, FieldReader& r, const std
   const std::string what = call.typeName + "." + call.methodName + " takes ";
   if (entry.contains("arg")) {
     if (!ArgOfKind(entry["arg"], method->arg, call.arg)) {
-      r.Warn(path + "/arg",
-             what + KindName(method->arg) + ", got " + field_detail::KindOfJson(entry["arg"]));
+      r.Warn(path + "/arg", what + MethodArgKindName(method->arg) + ", got " +
+                                field_detail::KindOfJson(entry["arg"]));
       return false;
     }
   } else if (method->arg != MethodArgKind::None) {
     if (method->arg != dynamicKind) {
-      r.Warn(path, what + KindName(method->arg) + ": give it an \"arg\"");
+      r.Warn(path, what + MethodArgKindName(method->arg) + ": give it an \"arg\"");
       return false;
     }
     call.dynamic = true;

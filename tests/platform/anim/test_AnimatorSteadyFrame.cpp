@@ -3,46 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
+
 #include <vector>
 
 #include "AnimFixture.h"
 #include "platform/scene/PlayerLoop.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 // The standard library's temporary buffers (stable_sort) use the nothrow forms.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -83,7 +51,7 @@ TEST_F(AnimatorSteadyFrame, AllocatesNothing) {
   Step(10);
 
   const long tallied = EventProbe::tally;
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   ASSERT_GT(before, 1000) << "the counter sees the engine's allocations";
   for (int frame = 0; frame < 120; ++frame) {
     Animator* a = animators[frame % animators.size()];
@@ -92,7 +60,7 @@ TEST_F(AnimatorSteadyFrame, AllocatesNothing) {
     a->SetFloat(rate, static_cast<float>(frame));
     Step();
   }
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(EventProbe::tally, tallied) << "events fired in the measured frames";
   EXPECT_GT(ProbeAt("A0/Child")->level, 0.0f);
   EXPECT_EQ(animators[0]->GetCurrentStateName(0), "wave");

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
+
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -19,22 +18,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -101,9 +84,9 @@ TEST_F(InputSteadyFrame, ScriptedTouchesAllocateNothing) {
   auto release = [s](int f) { s->Release(f); };
   Play(press, move, release);  // warm-up: buffers grow once
   const int warmClicks = clicks;
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   Play(press, move, release);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_EQ(clicks, 2 * warmClicks) << "the frames did click";
   EXPECT_EQ(warmClicks, 4);
 }
@@ -121,9 +104,9 @@ TEST_F(InputSteadyFrame, WindowTouchesAllocateNothing) {
   auto move = [&](int f, Vector2 at) { finger(f, at, &SdlInput::FingerMotion); };
   auto release = [&](int f) { finger(f, last[static_cast<size_t>(f)], &SdlInput::FingerUp); };
   Play(press, move, release);
-  const long before = g_allocations.load();
+  const long before = AllocationCount();
   Play(press, move, release);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_EQ(clicks, 8);
 }
 
