@@ -7,11 +7,6 @@ using physics_detail::World;
 
 PT_REGISTER_COMPONENT(Collider, Behaviour);
 
-bool Bounds::Contains(const Vector3& p) const {
-  const Vector3 lo = min(), hi = max();
-  return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
 Collider::Collider() : impl_(std::make_unique<physics_detail::ColliderImpl>()) {}
 
 Collider::~Collider() {

@@ -33,17 +33,6 @@ struct ShapeDesc;
 class World;
 }  // namespace physics_detail
 
-// An axis-aligned box in world space.
-struct Bounds {
-  Vector3 center{0, 0, 0};
-  Vector3 extents{0, 0, 0};
-
-  Vector3 size() const { return extents * 2.0f; }
-  Vector3 min() const { return center - extents; }
-  Vector3 max() const { return center + extents; }
-  bool Contains(const Vector3& p) const;
-};
-
 class Collider : public Behaviour {
  public:
   ~Collider() override;

@@ -95,3 +95,19 @@ bool Approximately(float a, float b) {
 }
 
 }  // namespace Math
+
+bool Bounds::Contains(const Vector3& p) const {
+  const Vector3 lo = min(), hi = max();
+  return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+}
+
+void Bounds::Encapsulate(const Vector3& p) {
+  const Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
+  center = (lo + hi) * 0.5f;
+  extents = (hi - lo) * 0.5f;
+}
+
+void Bounds::Encapsulate(const Bounds& other) {
+  Encapsulate(other.min());
+  Encapsulate(other.max());
+}

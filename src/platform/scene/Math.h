@@ -19,6 +19,20 @@ struct Color {
   static Color Lerp(const Color& from, const Color& to, float t);
 };
 
+// An axis-aligned box.
+struct Bounds {
+  Vector3 center{0, 0, 0};
+  Vector3 extents{0, 0, 0};
+
+  Vector3 size() const { return extents * 2.0f; }
+  Vector3 min() const { return center - extents; }
+  Vector3 max() const { return center + extents; }
+  bool Contains(const Vector3& p) const;
+  // Grows the box to take in `p`.
+  void Encapsulate(const Vector3& p);
+  void Encapsulate(const Bounds& other);
+};
+
 namespace Math {
 
 inline constexpr Vector3 kUp{0, 1, 0};
