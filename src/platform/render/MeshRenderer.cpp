@@ -7,13 +7,13 @@
 
 PT_REGISTER_COMPONENT(MeshRenderer, Renderer);
 
-Mesh* MeshRenderer::mesh() const {
+Mesh* MeshRenderer::drawMesh() const {
   const MeshFilter* filter = GetComponent<MeshFilter>();
   return filter != nullptr ? filter->sharedMesh.get() : nullptr;
 }
 
 Bounds MeshRenderer::bounds() const {
-  const Mesh* m = mesh();
+  const Mesh* m = drawMesh();
   if (m == nullptr) return Renderer::bounds();
   // The local box's corners through the object's matrix.
   const Matrix4x4 world = transform()->localToWorldMatrix();

@@ -7,7 +7,7 @@
 class MeshRenderer : public Renderer {
  public:
   // The MeshFilter's mesh, or null.
-  Mesh* mesh() const;
+  Mesh* drawMesh() const override;
   Bounds bounds() const override;
 
   static void Reflect(TypeInfo<MeshRenderer>&) {}

@@ -29,6 +29,10 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   sharedMaterials.front().asset = std::move(material);
 }
 
+Matrix4x4 Renderer::drawMatrix() const {
+  return transform()->localToWorldMatrix();
+}
+
 Bounds Renderer::bounds() const {
   return Bounds{transform()->position(), Vector3(0)};
 }

@@ -10,6 +10,7 @@
 #include "platform/assets/AssetRef.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/scene/Behaviour.h"
 
 class Renderer : public Behaviour {
@@ -23,6 +24,10 @@ class Renderer : public Behaviour {
   // Replaces the first shared material (adds one when there is none).
   void SetSharedMaterial(std::shared_ptr<Material> material);
 
+  // What the renderer draws: a mesh, and the matrix from the mesh's space to the world.
+  // Null: nothing this frame. Renderers of generated geometry (particles) override both.
+  virtual Mesh* drawMesh() const { return nullptr; }
+  virtual Matrix4x4 drawMatrix() const;
   // World-space box around what is drawn.
   virtual Bounds bounds() const;
 
