@@ -43,4 +43,24 @@ void AudioManager::PlayPutCoin() {
   ++put_coins;
 }
 
+void AudioManager::PlaySuccess() {
+  ++success;
+}
+
+void AudioManager::PlaySuccessVoice() {
+  ++success_voice;
+}
+
+void AudioManager::PlayFailed() {
+  ++failed;
+}
+
+void AudioManager::PlayFailedVoice() {
+  ++failed_voice;
+}
+
+void AudioManager::PlayWhoosh() {
+  ++whoosh;
+}
+
 PT_REGISTER_COMPONENT(AudioManager, Behaviour);

@@ -19,6 +19,11 @@ class AudioManager : public Behaviour {
   int gems = 0;
   int water_splash = 0;
   Vector3 water_splash_pos{0, 0, 0};
+  int success = 0;
+  int success_voice = 0;
+  int failed = 0;
+  int failed_voice = 0;
+  int whoosh = 0;
 
   void Awake() override;
   void PlayCoinsAdd();
@@ -35,4 +40,10 @@ class AudioManager : public Behaviour {
   void PlayGems();
   // Something fell into water at `position`.
   void PlayWaterSplash(const Vector3& position);
+  // Results: the jingle and the cheer of a won or lost level, and the panels' whoosh.
+  void PlaySuccess();
+  void PlaySuccessVoice();
+  void PlayFailed();
+  void PlayFailedVoice();
+  void PlayWhoosh();
 };

@@ -8,6 +8,7 @@
 #include "economy/CurrencyManager.h"
 #include "level/SkinsManager.h"
 #include "platform/app/Debug.h"
+#include "platform/device/Haptics.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Object.h"
@@ -106,6 +107,7 @@ void CoinsInstance::PlaceCoin(const Vector3& position, int type, int id) {
 
 void CoinsInstance::PutCoin(const Vector3& position) {
   if (CurrentCount() <= 0) return;
+  Haptics::Play(HapticType::Medium);
   if (AudioManager::Instance) AudioManager::Instance->PlayPutCoin();
   if (coins_ready.empty()) {
     if (AddCoins() == nullptr) return;

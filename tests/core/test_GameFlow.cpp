@@ -3,7 +3,6 @@
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
-#include "economy/GameResults.h"
 #include "level/GameLevel.h"
 #include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
@@ -38,7 +37,7 @@ TEST_F(GameFlow, OutcomesFollowTheOrderOfThingsCaughtAndLost) {
     user().things_done[0] = 1;  // the next thing's level, Levels/room0/lvl1, holds three
     StartLevel();
     ASSERT_EQ(session().ThingsTotal, 3);
-    const int shownBefore = GameResults::Instance->shown;
+    const int shownBefore = DataProgress::data->lvl_finish;  // counted by the results
     for (const char* e = c.events; *e != '\0'; ++e) {
       if (*e == 'c') {
         session().ThingsDone += 1;
@@ -54,7 +53,7 @@ TEST_F(GameFlow, OutcomesFollowTheOrderOfThingsCaughtAndLost) {
     logic().LooseThing();
     logic().LevelFinish(Result::no_coins);
     EXPECT_EQ(logic().gameResult, c.expected);
-    EXPECT_EQ(GameResults::Instance->shown, shownBefore + 1);
+    EXPECT_EQ(DataProgress::data->lvl_finish, shownBefore + 1);
   }
 }
 
@@ -86,13 +85,13 @@ TEST_F(GameFlow, GraceEndsStrictlyAfterFourSeconds) {
 
 TEST_F(GameFlow, BackToMenuLeavesWithoutResultsAndIsIgnoredAfterAnOutcome) {
   StartLevel();
-  const int shown = GameResults::Instance->shown;
+  const int shown = DataProgress::data->lvl_finish;
   logic().BackToMenu();
   EXPECT_TRUE(logic().isFinished);
   EXPECT_TRUE(logic().IsInvoking("LoadMenu"));
   Step(70);  // 1 s later the room reloads and the menu is prepared again
   EXPECT_TRUE(GameLevel::Instance->isPaused);
-  EXPECT_EQ(GameResults::Instance->shown, shown);
+  EXPECT_EQ(DataProgress::data->lvl_finish, shown);
 
   StartLevel();
   logic().LevelFinish(Result::win);

@@ -1,0 +1,137 @@
+// The results screen: progress moving on, the rewards and their payment, the doubling offer
+// and leaving the screen.
+
+#include "core/IngameLogic.h"
+#include "core/SessionData.h"
+#include "core/StaticData.h"
+#include "economy/GameResults.h"
+#include "level/GameLevel.h"
+#include "rooms/RoomManager.h"
+#include "save/DataCurrency.h"
+#include "save/DataGame.h"
+#include "save/DataProgress.h"
+#include "save/DataUser.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+using Result = IngameLogic::FinishResult;
+
+class Results : public GameFixture {
+ protected:
+  void SetUp() override {
+    Boot();
+    StartLevel();
+  }
+  SessionData& session() { return *SessionData::data; }
+  DataUser& user() { return *DataUser::data; }
+  DataProgress& progress() { return *DataProgress::data; }
+  GameResults& results() { return *GameResults::Instance; }
+  int& Held() { return DataCurrency::data->coins.At(user().coin_type, user().coin_id); }
+
+  // Ends the level as `result` after `used` drops and `gems` gems, then lets the staged
+  // animation pay.
+  void Finish(Result result, int used, int gems = 0) {
+    session().UsedCoins = used;
+    session().CatchGems = gems;
+    IngameLogic::Instance->LevelFinish(result);
+    Step(45);  // 0.75 s: past the 0.55 s of the staged animation
+  }
+};
+
+TEST_F(Results, AWinPaysHalfTheDropsAndThreeGemsAGemThenMovesTheRoomOn) {
+  Held() = 1000;
+  const int gems = DataCurrency::data->gems;
+  const int done = user().things_done[0];
+  const int finished = progress().lvl_finish, success = progress().lvl_success;
+  Finish(Result::win, 120, 2);
+  EXPECT_EQ(session().RewardCoins, 60);
+  EXPECT_EQ(session().RewardGems, 6);
+  EXPECT_EQ(Held(), 1060);
+  EXPECT_EQ(DataCurrency::data->gems, gems + 6);
+  EXPECT_EQ(progress().lvl_finish, finished + 1);
+  EXPECT_EQ(progress().lvl_success, success + 1);
+  EXPECT_EQ(user().things_done[0], done + 1);
+  EXPECT_TRUE(session().NewThing);
+  EXPECT_TRUE(results().isReadyToNext);
+}
+
+TEST_F(Results, RewardsAreNotPaidBeforeTheStagedAnimationReachesThem) {
+  Held() = 1000;
+  session().UsedCoins = 120;
+  IngameLogic::Instance->LevelFinish(Result::win);
+  Step(12);  // 0.2 s
+  EXPECT_EQ(Held(), 1000);
+  EXPECT_FALSE(results().isReadyToNext);
+  results().SkipOffer();  // too early: nothing happens
+  EXPECT_FALSE(results().IsInvoking("LoadMenu"));
+}
+
+TEST_F(Results, NotAllCountsAsASuccess) {
+  DataGame::data->difficulty = 4;
+  const int done = user().things_done[0];
+  Finish(Result::not_all, 100);
+  EXPECT_EQ(DataGame::data->difficulty, 6);
+  EXPECT_EQ(user().things_done[0], done + 1);
+  EXPECT_EQ(session().RewardCoins, 35);
+}
+
+TEST_F(Results, TheThirdFailureInARowMovesTheThingOnAndDifficultyStaysInRange) {
+  DataGame::data->difficulty = 8;
+  const int done = user().things_done[0];
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    if (attempt > 1) StartLevel();
+    Finish(Result::thing_loosed, 10);
+    EXPECT_EQ(user().things_done[0], attempt < 3 ? done : done + 1);
+    EXPECT_EQ(session().Fails, attempt < 3 ? attempt : 0);
+  }
+  EXPECT_EQ(DataGame::data->difficulty, 0);
+  DataGame::data->difficulty = StaticData::MaxDifficulty - 1;
+  StartLevel();
+  Finish(Result::win, 10);
+  EXPECT_EQ(DataGame::data->difficulty, StaticData::MaxDifficulty);
+}
+
+TEST_F(Results, FewCoinsDroppedWithAnEmptyingPursePay250) {
+  const struct {
+    int held;
+    int expected;
+  } cases[] = {{49, 250}, {50, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.held);
+    StartLevel();
+    Held() = c.held;
+    Finish(Result::win, 20);
+    EXPECT_EQ(session().RewardCoins, c.expected);
+  }
+}
+
+TEST_F(Results, ALostBonusLevelRestoresTheOwnSkinAndRestartsTheSchedule) {
+  session().LevelType = SessionData::LvlType::bonus;
+  user().coin_type_temp = 0;
+  user().coin_id_temp = 0;
+  DataCurrency::data->coins.At(0, 0) = 40;
+  Finish(Result::no_coins, 200);
+  EXPECT_EQ(user().coin_type, 0);
+  EXPECT_EQ(user().coin_id, 0);
+  EXPECT_EQ(progress().lvl_bonus_id, -1);
+  EXPECT_GE(progress().lvl_bonus, progress().lvl_finish + StaticData::BonusLvlNext[0]);
+  EXPECT_LT(progress().lvl_bonus, progress().lvl_finish + StaticData::BonusLvlNext[1]);
+  // 10 % of 200 is 20, and the restored skin holds 40: the floor applies to it.
+  EXPECT_EQ(DataCurrency::data->coins.At(0, 0), 40 + 250);
+}
+
+TEST_F(Results, TheDoublerPaysTwiceWithoutAVideoAndContinueLeavesForTheMenu) {
+  user().iap_double_reward = true;
+  Held() = 1000;
+  Finish(Result::win, 120, 1);
+  results().ShowAnimOffer();
+  EXPECT_EQ(Held(), 1000 + 2 * 60);
+  results().SkipOffer();
+  EXPECT_TRUE(results().IsInvoking("LoadMenu"));
+  Step(70);
+  EXPECT_TRUE(GameLevel::Instance->isPaused);
+}
+
+}  // namespace
