@@ -1,11 +1,11 @@
 // pushtopia-sim: boots the game headless and plays levels with a bot that drives the real
-// touch controls: it holds a finger on the machine and sweeps the aim from side to side.
-// Prints one line per level (or JSON with --json).
+// touch controls: it holds a finger on the machine and sweeps the aim from side to side,
+// continues from each results screen and plays on. Prints one line per level (or JSON with
+// --json) with the physics step's cost.
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,12 +19,17 @@
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
+#include "economy/GameResults.h"
+#include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
+#include "level/ItemCoin.h"
 #include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/SceneManager.h"
@@ -48,18 +53,27 @@ struct LevelRun {
   int coinsReturned = 0;
   int gemsCaught = 0;
   double seconds = 0;
-  double meanFrameMs = 0;
-  double p99FrameMs = 0;
+  double meanStepMs = 0;
+  double p99StepMs = 0;
+  int coinsOnMachine = 0;
 };
 
-std::vector<double> g_frameMs;
+std::vector<double> g_stepMs;
+uint64_t g_lastStep = 0;
 
 void Frame() {
-  const auto start = std::chrono::steady_clock::now();
   Input::Update(kFrame);
   PlayerLoop::Frame(kFrame);
-  g_frameMs.push_back(
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  const Physics::StepStats& step = Physics::lastStep();
+  if (step.count != g_lastStep) {
+    g_lastStep = step.count;
+    g_stepMs.push_back(step.milliseconds);
+  }
+}
+
+void Frames(int n) {
+  for (int i = 0; i < n; ++i)
+    Frame();
 }
 
 int CoinsOfSkinInUse() {
@@ -69,6 +83,21 @@ int CoinsOfSkinInUse() {
       !currency->coins.Contains(user->coin_type, user->coin_id))
     return 0;
   return currency->coins.At(user->coin_type, user->coin_id);
+}
+
+// Dropped and start coins still lying in play.
+int CoinsOnMachine() {
+  const CoinsInstance* pool = CoinsInstance::Instance.get();
+  if (pool == nullptr) return 0;
+  int count = 0;
+  for (const auto* list : {&pool->coins_used, &pool->coins_lvl}) {
+    for (const Ref<ItemCoin>& ref : *list) {
+      const ItemCoin* coin = ref.get();
+      const Rigidbody* body = coin != nullptr ? coin->rb.get() : nullptr;
+      if (body != nullptr && !coin->isCatch && !body->isKinematic) ++count;
+    }
+  }
+  return count;
 }
 
 // "Levels/room<r>/lvl<t>": play thing t of room r next.
@@ -86,48 +115,61 @@ bool AimAtLevel(const std::string& path) {
   return true;
 }
 
+// Mean and 99th percentile of the steps' milliseconds.
+void Summarise(std::vector<double> ms, double& mean, double& p99) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (double v : ms)
+    sum += v;
+  mean = sum / static_cast<double>(ms.size());
+  p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+// The finger sweeps the aim across the machine's middle while it holds, as a player does
+// who wants to spread the pile; the pause between sweeps lets the hand's drops land.
+Vector2 AimAt(float t) {
+  return {540.0f + 420.0f * std::sin(t * 1.3f), 700.0f};
+}
+
 LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
   LevelRun run;
   run.level = index;
-  g_frameMs.clear();
+  g_stepMs.clear();
   const int coinsBefore = CoinsOfSkinInUse();
   CoreManager::Instance->PrepareLevel();
-  for (int i = 0; i < 30; ++i)
-    Frame();  // load, begin, and let the input gate open
+  Frames(30);  // load, begin, and let the input gate open
   run.path = GameLevel::Instance ? GameLevel::Instance->loadPath : "";
 
-  const float machineY = 700.0f;
   float t = 0.0f;
-  finger.Press({540.0f, machineY});
+  finger.Press(AimAt(t));
   while (!IngameLogic::Instance->isFinished && t < maxSeconds) {
     t += kFrame;
-    finger.Move({540.0f + 420.0f * std::sin(t * 1.3f), machineY});
+    finger.Move(AimAt(t));
     Frame();
   }
   finger.Release();
   Frame();
 
   const SessionData& session = *SessionData::data;
+  run.seconds = t;
+  run.coinsDropped = session.UsedCoins;
+  run.gemsCaught = session.CatchGems;
+  run.coinsOnMachine = CoinsOnMachine();
+  Summarise(g_stepMs, run.meanStepMs, run.p99StepMs);
   if (IngameLogic::Instance->isFinished) {
     run.outcome = IngameLogic::FinishResultName(IngameLogic::Instance->gameResult);
+    // Coins caught back during the level, before the results pay anything.
+    run.coinsReturned = CoinsOfSkinInUse() - (coinsBefore - run.coinsDropped);
+    // The results pay and save; then continue, as the player taps it.
+    for (int i = 0; i < 120 && !GameResults::Instance->isReadyToNext; ++i)
+      Frame();
+    GameResults::Instance->SkipOffer();
+  } else {
+    run.coinsReturned = CoinsOfSkinInUse() - (coinsBefore - run.coinsDropped);
+    IngameLogic::Instance->BackToMenu();
   }
-  run.coinsDropped = session.UsedCoins;
-  run.coinsReturned = CoinsOfSkinInUse() - (coinsBefore - run.coinsDropped);
-  run.gemsCaught = session.CatchGems;
-  run.seconds = t;
-  if (!g_frameMs.empty()) {
-    std::vector<double> sorted = g_frameMs;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double ms : sorted)
-      sum += ms;
-    run.meanFrameMs = sum / static_cast<double>(sorted.size());
-    run.p99FrameMs = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-  }
-  // Back to the menu, as leaving the results does.
-  CoreManager::Instance->LoadRoom();
-  for (int i = 0; i < 30; ++i)
-    Frame();
+  Frames(90);  // the loading screen's second, then the menu
   return run;
 }
 
@@ -192,17 +234,18 @@ int main(int argc, char** argv) {
                      {"coins_returned", r.coinsReturned},
                      {"gems_caught", r.gemsCaught},
                      {"seconds", r.seconds},
-                     {"frame_ms_mean", r.meanFrameMs},
-                     {"frame_ms_p99", r.p99FrameMs}});
+                     {"physics_ms_mean", r.meanStepMs},
+                     {"physics_ms_p99", r.p99StepMs},
+                     {"coins_on_machine", r.coinsOnMachine}});
     }
     std::printf("%s\n", out.dump(2).c_str());
   } else {
-    std::printf("%-5s %-20s %-13s %8s %9s %5s %8s %9s %8s\n", "level", "resource", "outcome",
-                "dropped", "returned", "gems", "seconds", "frame ms", "p99 ms");
+    std::printf("%-5s %-20s %-13s %8s %9s %5s %8s %10s %8s %9s\n", "level", "resource", "outcome",
+                "dropped", "returned", "gems", "seconds", "physics ms", "p99 ms", "on machine");
     for (const LevelRun& r : runs) {
-      std::printf("%-5d %-20s %-13s %8d %9d %5d %8.1f %9.2f %8.2f\n", r.level, r.path.c_str(),
+      std::printf("%-5d %-20s %-13s %8d %9d %5d %8.1f %10.2f %8.2f %9d\n", r.level, r.path.c_str(),
                   r.outcome.c_str(), r.coinsDropped, r.coinsReturned, r.gemsCaught, r.seconds,
-                  r.meanFrameMs, r.p99FrameMs);
+                  r.meanStepMs, r.p99StepMs, r.coinsOnMachine);
     }
   }
   SceneManager::Shutdown();

@@ -81,3 +81,7 @@ void Physics::SyncTransforms() {
 void Physics::Simulate(float step) {
   World::Get().Step(step);
 }
+
+const Physics::StepStats& Physics::lastStep() {
+  return physics_detail::World::Get().stats();
+}

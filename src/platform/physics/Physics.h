@@ -8,6 +8,8 @@
 // Bullet world is rebuilt fresh whenever it has become empty (a scene reload), so a run does
 // not depend on what ran before it in the process.
 
+#include <cstdint>
+
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/scene/Math.h"
 
@@ -80,4 +82,13 @@ class Physics {
   static void SyncTransforms();
   // One step of `step` seconds with its callbacks, as the fixed step runs it.
   static void Simulate(float step);
+
+  // What the latest step cost, for tools and benchmarks.
+  struct StepStats {
+    double milliseconds = 0;  // wall time of the whole step, callbacks included
+    int bodies = 0;
+    int awakeBodies = 0;  // dynamic bodies the solver moved
+    uint64_t count = 0;   // steps taken so far
+  };
+  static const StepStats& lastStep();
 };

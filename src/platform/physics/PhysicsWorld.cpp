@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/app/Debug.h"
@@ -669,8 +670,14 @@ void World::Step(float dt) {
     return;
   }
   if (dt <= 0) return;
+  const auto start = std::chrono::steady_clock::now();
   Flush();
-  if (dynamics_->getNumCollisionObjects() == 0) return;
+  ++stats_.count;
+  if (dynamics_->getNumCollisionObjects() == 0) {
+    stats_.milliseconds = 0;
+    stats_.bodies = stats_.awakeBodies = 0;
+    return;
+  }
   Sync();
   for (Rigidbody* rb : bodies_) {
     BodyImpl& bi = *rb->impl_;
@@ -687,6 +694,13 @@ void World::Step(float dt) {
   WriteBack();
   Gather();
   Dispatch();
+  stats_.bodies = static_cast<int>(bodies_.size());
+  stats_.awakeBodies = 0;
+  for (const Rigidbody* rb : bodies_) {
+    if (!rb->impl_->kinematic && rb->impl_->object->isActive()) ++stats_.awakeBodies;
+  }
+  stats_.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void World::WriteBack() {

@@ -111,6 +111,7 @@ class World {
   void Flush();
   void Sync();
   void Step(float dt);
+  const Physics::StepStats& stats() const { return stats_; }
   void Interpolate();
   int Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
               RaycastHit* hits, int capacity, bool nearestOnly);
@@ -127,6 +128,7 @@ class World {
   PhysicsSettings settings;
 
  private:
+  Physics::StepStats stats_;
   struct Pair {
     uint64_t id0 = 0, id1 = 0;
     Ref<Collider> c0, c1;
