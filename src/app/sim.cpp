@@ -76,13 +76,20 @@ void Frames(int n) {
     Frame();
 }
 
-int CoinsOfSkinInUse() {
+struct Skin {
+  int type = 0;
+  int id = 0;
+};
+
+Skin SkinInUse() {
   const DataUser* user = DataUser::data.get();
+  return user != nullptr ? Skin{user->coin_type, user->coin_id} : Skin{};
+}
+
+int CoinsOf(Skin skin) {
   const DataCurrency* currency = DataCurrency::data.get();
-  if (user == nullptr || currency == nullptr ||
-      !currency->coins.Contains(user->coin_type, user->coin_id))
-    return 0;
-  return currency->coins.At(user->coin_type, user->coin_id);
+  if (currency == nullptr || !currency->coins.Contains(skin.type, skin.id)) return 0;
+  return currency->coins.At(skin.type, skin.id);
 }
 
 // Dropped and start coins still lying in play.
@@ -136,9 +143,12 @@ LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
   LevelRun run;
   run.level = index;
   g_stepMs.clear();
-  const int coinsBefore = CoinsOfSkinInUse();
   CoreManager::Instance->PrepareLevel();
   Frames(30);  // load, begin, and let the input gate open
+  // After preparing: a bonus level plays with a skin of its own, and the results give the
+  // player's own back before we read the purse again.
+  const Skin skin = SkinInUse();
+  const int coinsBefore = CoinsOf(skin);
   run.path = GameLevel::Instance ? GameLevel::Instance->loadPath : "";
 
   float t = 0.0f;
@@ -157,16 +167,15 @@ LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
   run.gemsCaught = session.CatchGems;
   run.coinsOnMachine = CoinsOnMachine();
   Summarise(g_stepMs, run.meanStepMs, run.p99StepMs);
+  // Coins caught back during the level, before the results pay anything.
+  run.coinsReturned = CoinsOf(skin) - (coinsBefore - run.coinsDropped);
   if (IngameLogic::Instance->isFinished) {
     run.outcome = IngameLogic::FinishResultName(IngameLogic::Instance->gameResult);
-    // Coins caught back during the level, before the results pay anything.
-    run.coinsReturned = CoinsOfSkinInUse() - (coinsBefore - run.coinsDropped);
     // The results pay and save; then continue, as the player taps it.
     for (int i = 0; i < 120 && !GameResults::Instance->isReadyToNext; ++i)
       Frame();
     GameResults::Instance->SkipOffer();
   } else {
-    run.coinsReturned = CoinsOfSkinInUse() - (coinsBefore - run.coinsDropped);
     IngameLogic::Instance->BackToMenu();
   }
   Frames(90);  // the loading screen's second, then the menu

@@ -16,6 +16,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
 #include "rooms/ObjectManager.h"
 #include "save/DataCurrency.h"
@@ -56,6 +57,16 @@ std::string GameLevel::FirstLevelPath() const {
 }
 
 void GameLevel::LoadGameLevel(std::function<void()> onLoad) {
+  if (!tex_pushers.empty()) {
+    const auto& look =
+        tex_pushers[static_cast<size_t>(Random::Range(0, static_cast<int>(tex_pushers.size())))];
+    for (const AssetRef<Material>& material : mats_pusher) {
+      if (Material* m = material.get()) {
+        m->mainTexture = look.asset;
+        m->MarkChanged();
+      }
+    }
+  }
   OnceLoaded = std::move(onLoad);
   SessionData* session = SessionData::data.get();
   if (session != nullptr && session->LevelType == SessionData::LvlType::bonus) {
@@ -229,7 +240,9 @@ void GameLevel::Reflect(TypeInfo<GameLevel>& t) {
       .Field("gameTargets", &GameLevel::gameTargets)
       .Field("coinInstanceTransform", &GameLevel::coinInstanceTransform)
       .Field("maxPutOffset", &GameLevel::maxPutOffset)
-      .Field("obj_cup", &GameLevel::obj_cup);
+      .Field("obj_cup", &GameLevel::obj_cup)
+      .Field("mats_pusher", &GameLevel::mats_pusher)
+      .Field("tex_pushers", &GameLevel::tex_pushers);
 }
 
 PT_REGISTER_COMPONENT(GameLevel, Behaviour);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/AssetRef.h"
+#include "platform/render/Material.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
@@ -32,6 +34,9 @@ class GameLevel : public Behaviour {
   Ref<Transform> coinInstanceTransform;
   float maxPutOffset = 23.5f;
   Ref<GameObject> obj_cup;
+  // The machine's materials, and the looks one of which each level gives them.
+  std::vector<AssetRef<Material>> mats_pusher;
+  std::vector<AssetRef<Texture>> tex_pushers;
 
   // Filled at run time.
   Ref<Transform> thisTransform;

@@ -10,6 +10,7 @@
 #include "level/SkinsManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
@@ -29,6 +30,8 @@ constexpr float kHiddenScale = 0.1f;
 void ItemCoin::Awake() {
   thisTransform = transform();
   rb = GetComponent<Rigidbody>();
+  for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
+    rends.push_back(r);
   if (Rigidbody* body = rb.get()) {
     body->mass = kMass;
     body->drag = kDrag;
@@ -92,6 +95,7 @@ void ItemCoin::Put(const Vector3& pos) {
     t->SetLocalScale(Vector3(kGrowFrom));
     t->SetPositionAndRotation(pos, RandomRotation());
   }
+  SetRenderers(true);
   if (Rigidbody* body = rb.get()) body->isKinematic = false;
   scaling = true;
 }
@@ -103,6 +107,7 @@ void ItemCoin::Place(const Vector3& pos) {
     t->SetLocalScale(Vector3(1.0f));
     t->SetPositionAndRotation(pos, RandomRotation());
   }
+  SetRenderers(true);
   if (Rigidbody* body = rb.get()) {
     body->isKinematic = false;
     body->Sleep();
@@ -112,12 +117,19 @@ void ItemCoin::Place(const Vector3& pos) {
 void ItemCoin::Reset() {
   isCatch = false;
   scaling = false;
+  SetRenderers(false);
   if (Rigidbody* body = rb.get()) {
     body->isKinematic = true;
     body->SetVelocity(Vector3(0.0f));
     body->SetAngularVelocity(Vector3(0.0f));
   }
   if (Transform* t = thisTransform.get()) t->SetPosition(StaticData::ObjectHide);
+}
+
+void ItemCoin::SetRenderers(bool on) {
+  for (const Ref<Renderer>& r : rends) {
+    if (Renderer* renderer = r.get()) renderer->enabled = on;
+  }
 }
 
 void ItemCoin::Pause() {

@@ -3,8 +3,11 @@
 // away once it reaches a catch or lose zone and then goes back to the pool. A caught coin pays
 // the player one coin of its skin. Hidden coins are parked: kinematic at StaticData::ObjectHide.
 
+#include <vector>
+
 #include "level/ICatch.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
@@ -17,6 +20,8 @@ class ItemCoin : public Behaviour, public ICatch {
  public:
   Ref<Transform> thisTransform;
   Ref<Rigidbody> rb;
+  // Every model of the coin, children included: off while the coin is parked.
+  std::vector<Ref<Renderer>> rends;
   float cur_scale = 1.0f;
   float tar_scale = 1.0f;
   bool scaling = false;
@@ -42,6 +47,7 @@ class ItemCoin : public Behaviour, public ICatch {
   void Pause();
   void HideDone();
   static Quaternion RandomRotation();
+  void SetRenderers(bool on);
 
   static void Reflect(TypeInfo<ItemCoin>& t);
 

@@ -9,12 +9,14 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 void RoomThing::Awake() {
   thisObject = gameObject();
   thisTransform = transform();
+  rend = GetComponent<MeshRenderer>();
 }
 
 float RoomThing::MassFor(const Vector3& boundsSize) {
@@ -30,21 +32,23 @@ void RoomThing::AddPhysics() {
 
   const SkinsManager* skins = SkinsManager::Instance.get();
   cols.clear();
-  bool any = false;
-  Vector3 lo{0, 0, 0}, hi{0, 0, 0};
+  Bounds colliderBox;
   for (Collider* col : gameObject()->GetComponentsInChildren<Collider>()) {
     if (!col->enabled) continue;
-    cols.push_back(col);
     if (skins != nullptr) col->sharedMaterial = skins->physMat_things;
-    // The colliders' world box stands in for the renderer's bounds (no mesh renderers yet).
-    const Bounds b = col->bounds();
-    lo = any ? glm::min(lo, b.min()) : b.min();
-    hi = any ? glm::max(hi, b.max()) : b.max();
-    any = true;
+    if (cols.empty()) {
+      colliderBox = col->bounds();
+    } else {
+      colliderBox.Encapsulate(col->bounds());
+    }
+    cols.push_back(col);
   }
 
   Rigidbody* body = gameObject()->AddComponent<Rigidbody>();
-  body->mass = MassFor(hi - lo);
+  // A thing without a model of its own is weighed by its colliders.
+  const MeshRenderer* model = rend.get();
+  body->mass = MassFor(model != nullptr && model->drawMesh() != nullptr ? model->bounds().size()
+                                                                        : colliderBox.size());
   body->drag = 0.1f;
   body->angularDrag = 0.05f;
   body->useGravity = true;
@@ -55,7 +59,7 @@ void RoomThing::AddPhysics() {
 }
 
 void RoomThing::Visibility(bool value) {
-  visible = value;
+  if (MeshRenderer* model = rend.get()) model->enabled = value;
   if (!isPhysic) return;
   for (const Ref<Collider>& col : cols) {
     if (Collider* c = col.get()) c->enabled = false;

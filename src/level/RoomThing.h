@@ -12,6 +12,7 @@
 
 class Collider;
 class GameObject;
+class MeshRenderer;
 class Rigidbody;
 class Transform;
 
@@ -26,8 +27,8 @@ class RoomThing : public Behaviour, public ICatch {
   bool isCatch = false;
   bool isPhysic = false;
   std::vector<Ref<Collider>> cols;
-  // Stands for the renderer's enabled switch until the engine has mesh renderers.
-  bool visible = true;
+  // The thing's own model; its world box sizes the thing's mass.
+  Ref<MeshRenderer> rend;
 
   void Awake() override;
   void OnCollisionEnter(const Collision& collision) override;

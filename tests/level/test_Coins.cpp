@@ -21,7 +21,7 @@
 
 namespace {
 
-const Vector3 kDrop{-22, 14, 48};  // over the machine floor, clear of the level's pieces
+const Vector3 kDrop{-22, 14, 44};  // over the machine floor, clear of the level's pieces
 
 class Coins : public GameFixture {
  protected:
@@ -193,6 +193,7 @@ TEST_F(Coins, StartCoinsJoinThePoolOnlyWhenTheirSkinIsInUse) {
 
 TEST_F(Coins, DroppedCoinGrowsFallsAndComesToRestOnTheMachineFloor) {
   Boot();
+  DataUser::data->things_done[0] = 2;  // Levels/room0/lvl2: no start coins to land on
   StartLevel();
   pool().PutCoin(kDrop);
   ItemCoin* coin = pool().coins_used.back().get();

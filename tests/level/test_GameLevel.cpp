@@ -48,7 +48,7 @@ class LevelStage : public GameFixture {
 TEST_F(LevelStage, LoadedLevelPicksItsCatchesPlacesItsCoinsAndWiresItsThings) {
   const struct {
     int thing, catchId, startCoins, things;
-  } cases[] = {{0, 0, 3, 1}, {2, 2, 0, 2}, {1, 1, 2, 3}};
+  } cases[] = {{0, 0, 20, 1}, {2, 2, 0, 2}, {1, 1, 15, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.thing);
     ASSERT_TRUE(Load(0, c.thing));

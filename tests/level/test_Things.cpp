@@ -2,14 +2,18 @@
 // once whatever zones it meets, settling the level with the last thing, and things dropped
 // into the game scene's zones under real physics.
 
+#include <memory>
 #include <vector>
 
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "level/GameLevel.h"
+#include "level/OverlayMaterial.h"
 #include "level/RoomThing.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "support/EngineFixture.h"
@@ -31,10 +35,16 @@ class ProbeCollider : public BoxCollider {
 
 using ThingPhysics = EngineFixture;
 
+// A thing whose model is a box of `size` with a collider half as big: the model weighs it.
 RoomThing* MakeThing(const Vector3& size, const Vector3& position = {0, 0, 0}) {
   GameObject* obj = GameObject::Create("Thing");
   obj->transform()->SetPosition(position);
-  obj->AddComponent<BoxCollider>()->size = size;
+  obj->AddComponent<BoxCollider>()->size = size * 0.5f;
+  auto model = std::make_shared<Mesh>();
+  model->vertices = {-size * 0.5f, size * 0.5f};
+  model->RecalculateBounds();
+  obj->AddComponent<MeshFilter>()->sharedMesh.asset = model;
+  obj->AddComponent<MeshRenderer>();
   return obj->AddComponent<RoomThing>();
 }
 
@@ -76,9 +86,42 @@ TEST_F(ThingPhysics, AStaticThingOnlyShowsAndHides) {
   RoomThing* thing = MakeThing({4, 4, 4});
   thing->Pause();
   thing->Visibility(false);
-  EXPECT_FALSE(thing->visible);
+  EXPECT_FALSE(thing->rend->enabled);
   EXPECT_FALSE(thing->rb);
   EXPECT_TRUE(thing->GetComponent<BoxCollider>()->enabled);
+}
+
+TEST_F(ThingPhysics, AnOverlayShowsWhileAnyColliderIsInsideItsVolume) {
+  GameObject* volume = GameObject::Create("Tray");
+  auto* trigger = volume->AddComponent<BoxCollider>();
+  trigger->size = {10, 4, 10};
+  trigger->isTrigger = true;
+  auto initial = std::make_shared<Material>();
+  auto lit = std::make_shared<Material>();
+  volume->AddComponent<MeshRenderer>()->SetSharedMaterial(initial);
+  auto* overlay = volume->AddComponent<OverlayMaterial>();
+  overlay->mat_overlay.asset = lit;
+  const auto rendered = [&] { return volume->GetComponent<MeshRenderer>()->sharedMaterial(); };
+
+  std::vector<GameObject*> pieces;
+  for (float x : {-2.0f, 2.0f}) {
+    GameObject* piece = GameObject::Create("Piece");
+    piece->transform()->SetPosition({x, 0, 0});
+    piece->AddComponent<Rigidbody>()->useGravity = false;
+    piece->AddComponent<BoxCollider>();
+    pieces.push_back(piece);
+  }
+  Step(2);
+  EXPECT_EQ(overlay->count, 2);
+  EXPECT_EQ(rendered(), lit.get());
+  pieces[0]->transform()->SetPosition({40, 0, 0});
+  Step(2);
+  EXPECT_EQ(overlay->count, 1);
+  EXPECT_EQ(rendered(), lit.get());
+  pieces[1]->transform()->SetPosition({-40, 0, 0});
+  Step(2);
+  EXPECT_EQ(overlay->count, 0);
+  EXPECT_EQ(rendered(), initial.get());
 }
 
 class Things : public GameFixture {
@@ -103,7 +146,7 @@ TEST_F(Things, LoseThenCatchCountsTheThingOnceAsLost) {
   EXPECT_TRUE(logic().isFinished);
   EXPECT_EQ(logic().gameResult, IngameLogic::FinishResult::thing_loosed);
   EXPECT_TRUE(thing.rb->isKinematic);
-  EXPECT_FALSE(thing.visible);
+  EXPECT_FALSE(thing.rend && thing.rend->enabled);
   EXPECT_FALSE(thing.cols[0]->enabled);
 }
 
@@ -122,7 +165,7 @@ TEST_F(Things, TheLastThingSettlesTheLevelBeforeItLeavesPlay) {
   ASSERT_TRUE(probe->disabled);
   EXPECT_TRUE(probe->settledFirst);
   EXPECT_TRUE(thing->rb->isKinematic);
-  EXPECT_FALSE(thing->visible);
+  EXPECT_FALSE(thing->rend && thing->rend->enabled);
 }
 
 TEST_F(Things, ALostThingThenTheLastOneCaughtIsAWin) {
@@ -145,7 +188,7 @@ TEST_F(Things, AThingDroppedIntoTheScenesZonesIsCountedUnderPhysics) {
     int done, loosed;
     IngameLogic::FinishResult result;
   } cases[] = {
-      {"catch zone in front", {0, 4, 75}, 1, 0, IngameLogic::FinishResult::win},
+      {"catch zone in front", {0, 4, 57}, 1, 0, IngameLogic::FinishResult::win},
       {"off the side", {45, 4, 40}, 0, 1, IngameLogic::FinishResult::thing_loosed},
   };
   for (const auto& c : cases) {
