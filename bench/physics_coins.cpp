@@ -3,9 +3,10 @@
 // default solver, btCylinderShape). Then the levers of the platform notes, one at a time,
 // through PhysicsSettings (and the coin shape as a 12-sided hull through MeshCollider).
 //
-// Scene: the game's machine layout (floor 60 x 80, side walls, a 58 x 4 x 20 kinematic plate
-// stroking z 0..27.5 with the game's ease-out), coins r 2.4 h 0.6 mass 1000, drag 0.25,
-// angular drag 2. The coins start as flat layers at rest in front of the plate; coins that
+// Scene: the game's machine layout (floor 60 x 62 ending at z 52, side walls, a 58 x 4 x 20
+// kinematic plate stroking z 0..27.5 with the game's ease-out), the game's gravity of 100,
+// coins r 2.4 h 0.6 mass 1000, drag 0.25, angular drag 2, swept against tunnelling as the
+// game's are. The coins start as flat layers at rest in front of the plate; coins that
 // fall over the edge are parked and dropped back in every 0.15 s, so the count in the machine
 // stays steady (the "inplay" column shows it). Only the step is timed; the bookkeeping is not.
 // Measures, never asserts. Run: bench_physics_coins [timed steps, 300] [lever coin counts...]
@@ -37,6 +38,7 @@
 namespace {
 
 constexpr float kStep = 0.02f;
+constexpr float kGravity = 100.0f;
 constexpr float kCoinRadius = 2.4f;
 constexpr float kCoinHeight = 0.6f;
 constexpr float kCoinMass = 1000.0f;
@@ -46,7 +48,7 @@ constexpr float kDropInterval = 0.15f;
 constexpr int kWarmSteps = 150;
 // Coins in this band are far beyond the plate's reach (its front edge stops at 37.5): they
 // should lie still, and their mean speed is the jitter figure.
-constexpr float kRestZ = 50.0f;
+constexpr float kRestZ = 45.0f;
 constexpr float kRestTopY = 0.7f;
 
 // The game's plate motion at a fixed 0.02 s: each stroke's lerp factor grows as it goes.
@@ -76,7 +78,7 @@ struct Vec {
 
 // Resting layers in front of the plate, odd layers offset by half a cell.
 Vec LayerPoint(int i) {
-  constexpr int kColumns = 11, kRows = 11;
+  constexpr int kColumns = 11, kRows = 8;
   const int layer = i / (kColumns * kRows), cell = i % (kColumns * kRows);
   const float shift = (layer % 2) ? 2.5f : 0.0f;
   const float x = -25.5f + static_cast<float>(cell % kColumns) * 5.1f + shift * 0.5f;
@@ -91,7 +93,7 @@ struct Dropper {
     state = state * 1664525u + 1013904223u;
     return static_cast<float>(state >> 8) / 16777216.0f;
   }
-  Vec Next() { return {-24.0f + 48.0f * Unit(), 10.0f, 15.0f + 15.0f * Unit()}; }
+  Vec Next() { return {-24.0f + 48.0f * Unit(), 14.0f, 15.0f + 15.0f * Unit()}; }
 };
 
 Vec ParkPoint(int i) {
@@ -186,9 +188,10 @@ class EngineMachine {
     PlayerLoop::Reset();
     Physics::ResetToDefaults();
     Physics::SetSettings(settings);
-    Box("Floor", {0, -1, 30}, {60, 2, 80});
-    Box("WallLeft", {-30.5f, 10, 30}, {1, 20, 80});
-    Box("WallRight", {30.5f, 10, 30}, {1, 20, 80});
+    Physics::gravity = {0, -kGravity, 0};
+    Box("Floor", {0, -1, 21}, {60, 2, 62});
+    Box("WallLeft", {-30.5f, 10, 21}, {1, 20, 62});
+    Box("WallRight", {30.5f, 10, 21}, {1, 20, 62});
     GameObject* pusher = GameObject::Create("Pusher");
     pusher->transform()->SetPosition({0, 2, 0});
     pusher->AddComponent<BoxCollider>()->size = {58, 4, 20};
@@ -217,6 +220,7 @@ class EngineMachine {
       rb->mass = kCoinMass;
       rb->drag = kDrag;
       rb->angularDrag = kAngularDrag;
+      rb->collisionDetectionMode = CollisionDetectionMode::Continuous;
       coins_.push_back(rb);
     }
   }
@@ -275,10 +279,10 @@ class BulletMachine {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
-    world_->setGravity(btVector3(0, -9.81f, 0));
-    Static(btVector3(0, -1, 30), btVector3(30, 1, 40));
-    Static(btVector3(-30.5f, 10, 30), btVector3(0.5f, 10, 40));
-    Static(btVector3(30.5f, 10, 30), btVector3(0.5f, 10, 40));
+    world_->setGravity(btVector3(0, -kGravity, 0));
+    Static(btVector3(0, -1, 21), btVector3(30, 1, 31));
+    Static(btVector3(-30.5f, 10, 21), btVector3(0.5f, 10, 31));
+    Static(btVector3(30.5f, 10, 21), btVector3(0.5f, 10, 31));
     pusherShape_ = std::make_unique<btBoxShape>(btVector3(29, 2, 10));
     pusherMotion_ = std::make_unique<btDefaultMotionState>(
         btTransform(btQuaternion::getIdentity(), btVector3(0, 2, 0)));
@@ -302,6 +306,9 @@ class BulletMachine {
       info.m_angularDamping = DampingFor(kAngularDrag);
       info.m_friction = kFriction;
       auto body = std::make_unique<btRigidBody>(info);
+      // The same sweep as the engine's Continuous mode, so both worlds keep their coins.
+      body->setCcdMotionThreshold(kCoinHeight * 0.5f);
+      body->setCcdSweptSphereRadius(kCoinHeight * 0.4f);
       world_->addRigidBody(body.get());
       coins_.push_back(std::move(body));
     }
@@ -332,7 +339,7 @@ class BulletMachine {
     return b.isActive() ? static_cast<double>(b.getLinearVelocity().length()) : 0.0;
   }
   void Park(int i, const Vec& p) { Place(i, p, btVector3(0, 0, 0)); }
-  void Drop(int i, const Vec& p) { Place(i, p, btVector3(0, -9.81f, 0)); }
+  void Drop(int i, const Vec& p) { Place(i, p, btVector3(0, -kGravity, 0)); }
 
  private:
   // Product-combined in Bullet: sqrt(0.6) per body gives the engine's combined 0.6.
