@@ -1,28 +1,30 @@
 #pragma once
-// The level camera's follow point and its weighted target group. For now it keeps what the
-// level asks for; the virtual-camera rig that frames the group comes with rendering.
+// The game camera's follow anchor (this object) and the weighted target group it frames. The
+// game moves the anchor to the room or the stage and adds what must stay in frame;
+// RemoveTargets takes back only what this component added.
 
 #include <vector>
 
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
+class CameraTargetGroup;
+
 class CameraFollow : public Behaviour {
  public:
-  struct Target {
-    Ref<Transform> target;
-    float radius = 0;
-    float weight = 0;
-  };
-
   static inline Ref<CameraFollow> Instance;
 
-  Vector3 position{0, 0, 0};
-  std::vector<Target> targets;
+  Ref<Transform> thisTransform;
+  Ref<CameraTargetGroup> targetGroup;
+  std::vector<Ref<Transform>> cur_targets;
 
   void Awake() override;
-  void SetPosition(const Vector3& value);
+  void SetPosition(const Vector3& pos);
   void RemoveTargets();
-  void AddTarget(Transform* target, float radius, float priority);
+  // `priority` is the member's weight in the group.
+  void AddTarget(Transform* target, float radius = 1.0f, float priority = 1.0f);
+
+  static void Reflect(TypeInfo<CameraFollow>& t);
 };

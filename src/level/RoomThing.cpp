@@ -6,9 +6,11 @@
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "level/SkinsManager.h"
+#include "look/ParticleManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -56,11 +58,26 @@ void RoomThing::AddPhysics() {
   body->interpolation = RigidbodyInterpolation::Interpolate;
   body->collisionDetectionMode = CollisionDetectionMode::ContinuousSpeculative;
   rb = body;
+  AddHighlight();
+}
+
+void RoomThing::AddHighlight() {
+  const ParticleManager* manager = ParticleManager::Instance.get();
+  if (manager == nullptr || !manager->obj_thing_highlight) return;
+  GameObject* glow = Object::Instantiate(*manager->obj_thing_highlight.get(), transform());
+  ParticleItem* item = glow != nullptr ? glow->GetComponentInChildren<ParticleItem>() : nullptr;
+  if (item == nullptr) return;
+  prt_highlight = item;
+  // A thing without a mesh keeps the template's own shape.
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  if (filter != nullptr && filter->sharedMesh) item->SetShape(filter->sharedMesh.asset);
+  item->Play();
 }
 
 void RoomThing::Visibility(bool value) {
   if (MeshRenderer* model = rend.get()) model->enabled = value;
   if (!isPhysic) return;
+  if (ParticleItem* glow = prt_highlight.get()) glow->Stop(false);
   for (const Ref<Collider>& col : cols) {
     if (Collider* c = col.get()) c->enabled = false;
   }

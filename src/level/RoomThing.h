@@ -13,6 +13,7 @@
 class Collider;
 class GameObject;
 class MeshRenderer;
+class ParticleItem;
 class Rigidbody;
 class Transform;
 
@@ -29,11 +30,14 @@ class RoomThing : public Behaviour, public ICatch {
   std::vector<Ref<Collider>> cols;
   // The thing's own model; its world box sizes the thing's mass.
   Ref<MeshRenderer> rend;
+  // The glow copied from ParticleManager.obj_thing_highlight by AddHighlight.
+  Ref<ParticleItem> prt_highlight;
 
   void Awake() override;
   void OnCollisionEnter(const Collision& collision) override;
 
   void AddPhysics();
+  void AddHighlight();
   void Visibility(bool value);
   void Pause();
   void OnCatch() override;

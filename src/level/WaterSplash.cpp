@@ -1,6 +1,7 @@
 #include "level/WaterSplash.h"
 
 #include "audio/AudioManager.h"
+#include "look/ParticleManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -10,6 +11,8 @@ void WaterSplash::OnTriggerEnter(Collider& other) {
   if (body == nullptr) return;
   splash_pos = body->position();
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayWaterSplash(splash_pos);
+  if (ParticleManager* effects = ParticleManager::Instance.get())
+    effects->PlayParticle(splash_pos, kSplashEffect);
 }
 
 PT_REGISTER_COMPONENT(WaterSplash, Behaviour);

@@ -13,6 +13,7 @@
 #include "level/PusherMove.h"
 #include "level/RoomThing.h"
 #include "platform/anim/Animator.h"
+#include "platform/camera/CameraTargetGroup.h"
 #include "platform/scene/GameObject.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
@@ -89,17 +90,18 @@ TEST_F(LevelStage, CameraWeighsTheStageAndTheThingsByScreenKind) {
     session().isTabScreen = c.tablet;
     ASSERT_TRUE(Load(0, 1));
     const CameraFollow& camera = *CameraFollow::Instance;
-    EXPECT_EQ(camera.position, stage().transform()->position());
+    EXPECT_EQ(camera.transform()->position(), stage().transform()->position());
+    const auto& targets = camera.targetGroup->targets;
     const size_t stageTargets = stage().gameTargets.size();
     ASSERT_EQ(stageTargets, 2u);
-    ASSERT_EQ(camera.targets.size(), stageTargets + 3);  // the list was cleared first
+    ASSERT_EQ(targets.size(), stageTargets + 3);  // the list was cleared first
     for (size_t i = 0; i < stageTargets; ++i) {
-      EXPECT_EQ(camera.targets[i].target, stage().gameTargets[i].get());
-      EXPECT_FLOAT_EQ(camera.targets[i].radius, 24.0f);
-      EXPECT_FLOAT_EQ(camera.targets[i].weight, i == 1 ? c.stage : 1.0f);
+      EXPECT_EQ(targets[i].target, stage().gameTargets[i].get());
+      EXPECT_FLOAT_EQ(targets[i].radius, 24.0f);
+      EXPECT_FLOAT_EQ(targets[i].weight, i == 1 ? c.stage : 1.0f);
     }
     for (size_t i = 0; i < 3; ++i) {
-      const auto& t = camera.targets[stageTargets + i];
+      const auto& t = targets[stageTargets + i];
       EXPECT_EQ(t.target, stage().things[i]->transform());
       EXPECT_FLOAT_EQ(t.radius, 20.0f);
       EXPECT_FLOAT_EQ(t.weight, c.thing);

@@ -1,0 +1,18 @@
+#include "camera/ObjectLook.h"
+
+#include "camera/CameraManager.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/Transform.h"
+
+void ObjectLook::Awake() {
+  thisTransform = transform();
+}
+
+void ObjectLook::Update() {
+  const CameraManager* camera = CameraManager::Instance.get();
+  Transform* self = thisTransform.get();
+  if (camera == nullptr || self == nullptr) return;
+  self->LookAt(camera->CamPos, Math::kUp);
+}
+
+PT_REGISTER_COMPONENT(ObjectLook, Behaviour);

@@ -1,0 +1,65 @@
+#pragma once
+// Reads and writes a particle module as a JSON object of named members, from one table of
+// (name, member) entries per module, so the keys of data and code cannot drift apart.
+
+#include <string>
+#include <tuple>
+
+#include "platform/reflect/FieldTraits.h"
+
+namespace particle_fields {
+
+template <typename S, typename M>
+struct Entry {
+  const char* name;
+  M S::*member;
+};
+
+template <typename S, typename M>
+constexpr Entry<S, M> F(const char* name, M S::*member) {
+  return {name, member};
+}
+
+// Unknown keys are reported and skipped; the members present are read.
+template <typename S, typename... M>
+bool Read(S& out, const Json& v, FieldReader& r, const std::string& path, const char* kind,
+          const std::tuple<Entry<S, M>...>& fields) {
+  if (!v.is_object()) {
+    field_detail::WrongKind(r, path, kind, v);
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [key, value] : v.items()) {
+    const std::string at = path + "/" + key;
+    const bool known = std::apply(
+        [&](const auto&... e) {
+          return ((key == e.name &&
+                   (ok = FieldTraits<std::remove_cvref_t<decltype(out.*e.member)>>::Read(
+                             out.*e.member, value, r, at) &&
+                         ok,
+                    true)) ||
+                  ...);
+        },
+        fields);
+    if (!known) {
+      r.Warn(at, std::string("unknown key of ") + kind);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+template <typename S, typename... M>
+Json Write(const S& in, const std::tuple<Entry<S, M>...>& fields) {
+  Json out = Json::object();
+  std::apply(
+      [&](const auto&... e) {
+        ((out[e.name] =
+              FieldTraits<std::remove_cvref_t<decltype(in.*e.member)>>::Write(in.*e.member)),
+         ...);
+      },
+      fields);
+  return out;
+}
+
+}  // namespace particle_fields
