@@ -8,7 +8,14 @@
 #include "platform/app/Debug.h"
 
 struct AppOptions {
+  // No window. With a screenshot to take (or --offscreen) frames are drawn offscreen;
+  // otherwise nothing is drawn.
   bool headless = false;
+  bool offscreen = false;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  std::string screenshot;          // PNG written after the last frame (--frames) on a GL target
+  std::string gfxApi;              // the graphics interface to report instead of the target's
   int frames = -1;                 // stop after this many frames; -1 runs until quit
   float frameTime = 1.0f / 60.0f;  // headless frame length
   std::string dataDir;

@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "platform/app/Backend.h"
+#include "platform/app/SystemInfo.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
@@ -26,6 +28,21 @@ std::string AssetDirectory(const AppOptions& options) {
   if (!options.assetDir.empty()) return options.assetDir;
   if (const char* env = std::getenv("PT_ASSET_DIR"); env != nullptr && *env != '\0') return env;
   return PT_ASSET_DIR_DEFAULT;
+}
+
+// Window, else offscreen when frames are to be drawn with no window, else headless.
+std::unique_ptr<Backend> CreateBackend(const AppOptions& options) {
+  std::unique_ptr<Backend> backend;
+  if (!options.headless) {
+    backend = CreateWindowBackend(options.windowWidth, options.windowHeight);
+    if (backend == nullptr) Debug::LogWarning("Application: no window; running headless");
+  }
+  const bool drawOffscreen = options.offscreen || !options.screenshot.empty();
+  if (backend == nullptr && drawOffscreen) {
+    backend = CreateOffscreenBackend(options.windowWidth, options.windowHeight, options.frameTime);
+  }
+  if (backend == nullptr) backend = CreateHeadlessBackend(options.frameTime);
+  return backend;
 }
 
 uint32_t StartSeed(const AppOptions& options) {
@@ -52,13 +69,10 @@ int Application::Run(const AppOptions& options) {
   focused_ = true;
   paused_ = false;
 
-  std::unique_ptr<Backend> backend;
-  if (!options.headless) {
-    backend = CreateWindowBackend();
-    if (backend == nullptr) Debug::LogWarning("Application: no window; running headless");
-  }
-  if (backend == nullptr) backend = CreateHeadlessBackend(options.frameTime);
+  std::unique_ptr<Backend> backend = CreateBackend(options);
   headless_ = backend->headless();
+  const auto posedAs = SystemInfo::ParseGraphicsDevice(options.gfxApi);
+  SystemInfo::SetGraphicsDeviceType(posedAs ? *posedAs : backend->graphicsDeviceType());
   offline_ = options.offline || headless_;
   PlayerLoop::deterministicLoads = headless_;
   // Headless runs take touches from a script (none without --script); so does a window that
@@ -82,6 +96,10 @@ int Application::Run(const AppOptions& options) {
     Time::realtimeSinceStartup = static_cast<float>(backend->Now());
     Input::Update(delta);
     PlayerLoop::Frame(delta);
+    // The picture is read before it is presented: after a swap the back buffer is undefined.
+    const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+    if (!options.screenshot.empty() && (lastFrame || quitRequested_))
+      ScreenCapture::CaptureScreenshot(options.screenshot);
     backend->Present();
     if (quitRequested_) break;
   }

@@ -1,12 +1,31 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "platform/app/AppOptions.h"
+#include "platform/app/SystemInfo.h"
+
+namespace {
+
+// "WxH" with both sides from 16 to 8192.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
+  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& out) {
   CLI::App cli{"Pushtopia: a 3D coin-pusher game", "pushtopia"};
   std::string logLevel = Debug::LevelName(out.logLevel);
   uint32_t seed = 0;
   bool online = false;
+  std::string window;
 
   cli.add_flag("--headless", out.headless, "Run without a window or sound (fixed frame time)");
   cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
@@ -20,6 +39,19 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "none"}));
   cli.add_option("--script", out.script, "Replay the recorded input of a JSON file");
+  cli.add_flag("--offscreen", out.offscreen, "Draw frames with no display (implies --headless)");
+  cli.add_option("--window", window, "Window (or offscreen) size in pixels, WxH")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        return ParseSize(text, w, h) ? std::string() : "expected WxH, 16 to 8192 each";
+      });
+  cli.add_option("--screenshot", out.screenshot, "Write a PNG after the last frame");
+  cli.add_option("--gfx-api", out.gfxApi, "Report this graphics interface instead")
+      ->check([](const std::string& text) {
+        return SystemInfo::ParseGraphicsDevice(text)
+                   ? std::string()
+                   : "expected Null, OpenGLES2, OpenGLES3, Metal, Vulkan or OpenGLCore";
+      });
 
   // A later value wins, so wrappers can put defaults first and the player's options after.
   for (CLI::Option* option : cli.get_options()) {
@@ -31,6 +63,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     return cli.exit(e);
   }
   if (seedOption->count() > 0) out.seed = seed;
+  if (!window.empty()) ParseSize(window, out.windowWidth, out.windowHeight);
+  if (out.offscreen) out.headless = true;
   if (out.headless && !online) out.offline = true;
   Debug::ParseLevel(logLevel, out.logLevel);
   return std::nullopt;

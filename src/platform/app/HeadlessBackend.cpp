@@ -19,6 +19,7 @@ class HeadlessBackend final : public Backend {
     height = 1920;
   }
   bool headless() const override { return true; }
+  GraphicsDeviceType graphicsDeviceType() const override { return GraphicsDeviceType::Null; }
 
  private:
   float frameTime_;

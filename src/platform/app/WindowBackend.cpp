@@ -5,35 +5,106 @@
 #include "platform/app/Backend.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/Graphics.h"
 
 namespace {
 
-constexpr int kDefaultWidth = 540;
-constexpr int kDefaultHeight = 960;
+void RequestGles3() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
 
-// The desktop window: SDL2 with an OpenGL ES 3.0 context, mouse acting as one finger.
-class WindowBackend final : public Backend {
+void LogContext(const char* target) {
+  Debug::Log(target, ": ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ",
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+// The offscreen target's surface and GL context live for the whole process, once made: when
+// the context goes, the GL driver is unloaded with allocations it never freed, and the leak
+// check pins those on us. A run that wants another size gets a new surface.
+SDL_Window* OffscreenSurface(int width, int height) {
+  static SDL_Window* window = nullptr;
+  static SDL_GLContext context = nullptr;
+  if (context == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      Debug::LogWarning("Offscreen: cannot start video: ", SDL_GetError());
+      return nullptr;
+    }
+    RequestGles3();
+  }
+  int w = 0, h = 0;
+  if (window != nullptr) SDL_GetWindowSize(window, &w, &h);
+  if (window != nullptr && w == width && h == height) return window;
+
+  SDL_Window* fresh = SDL_CreateWindow("Pushtopia", 0, 0, width, height, SDL_WINDOW_OPENGL);
+  if (fresh == nullptr) {
+    Debug::LogWarning("Offscreen: cannot make a ", width, "x", height,
+                      " surface: ", SDL_GetError());
+    return nullptr;
+  }
+  if (context == nullptr) {
+    context = SDL_GL_CreateContext(fresh);
+    if (context == nullptr) {
+      Debug::LogWarning("Offscreen: no OpenGL ES 3.0 context: ", SDL_GetError());
+      SDL_DestroyWindow(fresh);
+      return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);
+    LogContext("Offscreen");
+  }
+  if (SDL_GL_MakeCurrent(fresh, context) != 0) {
+    Debug::LogWarning("Offscreen: cannot draw to the surface: ", SDL_GetError());
+    SDL_DestroyWindow(fresh);
+    return nullptr;
+  }
+  if (window != nullptr) SDL_DestroyWindow(window);
+  window = fresh;
+  return window;
+}
+
+// An SDL window with an OpenGL ES 3.0 context. On screen the mouse acts as one finger and the
+// clock is real; offscreen (SDL's offscreen driver: no display needed) there is no input and
+// every frame lasts the fixed frame time, as headless.
+class GlBackend final : public Backend {
  public:
-  ~WindowBackend() override {
+  explicit GlBackend(float offscreenFrameTime) : frameTime_(offscreenFrameTime) {}
+
+  ~GlBackend() override {
+    Graphics::Shutdown();
+    // The offscreen surface stays for the process (see OffscreenSurface).
+    if (offscreen()) return;
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
-  bool Open() {
+  bool Open(int width, int height) {
+    if (offscreen()) {
+      window_ = OffscreenSurface(width, height);
+      if (window_ == nullptr) return false;
+    } else if (!OpenWindow(width, height)) {
+      return false;
+    }
+    if (!Graphics::Initialize()) return false;
+    if (!offscreen()) Input::SetBackend(std::make_unique<SdlInput>(HasTouchScreen()));
+    start_ = last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+
+  bool OpenWindow(int width, int height) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Debug::LogWarning("Window: cannot start video: ", SDL_GetError());
       return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("Pushtopia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kDefaultWidth, kDefaultHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    RequestGles3();
+    window_ =
+        SDL_CreateWindow("Pushtopia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
       Debug::LogWarning("Window: cannot open: ", SDL_GetError());
       return false;
@@ -44,10 +115,7 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_GL_SetSwapInterval(1);
-    Debug::Log("Window: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), ", ",
-               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    Input::SetBackend(std::make_unique<SdlInput>(HasTouchScreen()));
-    start_ = last_ = SDL_GetPerformanceCounter();
+    LogContext("Window");
     return true;
   }
 
@@ -103,11 +171,16 @@ class WindowBackend final : public Backend {
   }
 
   double Now() const override {
+    if (offscreen()) return simulatedNow_;
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
            static_cast<double>(SDL_GetPerformanceFrequency());
   }
 
   float FrameDelta() override {
+    if (offscreen()) {
+      simulatedNow_ += frameTime_;
+      return frameTime_;
+    }
     const uint64_t now = SDL_GetPerformanceCounter();
     const float delta = static_cast<float>(static_cast<double>(now - last_) /
                                            static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -119,18 +192,15 @@ class WindowBackend final : public Backend {
     SDL_GL_GetDrawableSize(window_, &width, &height);
   }
 
-  void Present() override {
-    int w = 0, h = 0;
-    DrawableSize(w, h);
-    glViewport(0, 0, w, h);
-    glClearColor(0.09f, 0.07f, 0.16f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_);
-  }
+  // The frame was drawn by the renderer during the player loop.
+  void Present() override { SDL_GL_SwapWindow(window_); }
 
-  bool headless() const override { return false; }
+  bool headless() const override { return offscreen(); }
+  GraphicsDeviceType graphicsDeviceType() const override { return GraphicsDeviceType::OpenGLES3; }
 
  private:
+  bool offscreen() const { return frameTime_ > 0.0f; }
+
   // A real touch screen; the mouse's own touch device (from the hint) does not count.
   static bool HasTouchScreen() {
     for (int i = 0; i < SDL_GetNumTouchDevices(); ++i) {
@@ -139,6 +209,9 @@ class WindowBackend final : public Backend {
     return false;
   }
 
+  // Positive: offscreen, with this fixed frame time.
+  float frameTime_;
+  double simulatedNow_ = 0.0;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   uint64_t start_ = 0;
@@ -147,8 +220,14 @@ class WindowBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateWindowBackend() {
-  auto backend = std::make_unique<WindowBackend>();
-  if (!backend->Open()) return nullptr;
+std::unique_ptr<Backend> CreateWindowBackend(int width, int height) {
+  auto backend = std::make_unique<GlBackend>(0.0f);
+  if (!backend->Open(width, height)) return nullptr;
+  return backend;
+}
+
+std::unique_ptr<Backend> CreateOffscreenBackend(int width, int height, float frameTime) {
+  auto backend = std::make_unique<GlBackend>(frameTime > 0.0f ? frameTime : 1.0f / 60.0f);
+  if (!backend->Open(width, height)) return nullptr;
   return backend;
 }

@@ -63,8 +63,8 @@ void Camera::SetAspect(float value) {
 }
 
 Rect Camera::pixelRect() const {
-  const auto w = static_cast<float>(Screen::width);
-  const auto h = static_cast<float>(Screen::height);
+  const auto w = static_cast<float>(targetTexture ? targetTexture->width : Screen::width);
+  const auto h = static_cast<float>(targetTexture ? targetTexture->height : Screen::height);
   return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 

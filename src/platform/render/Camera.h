@@ -16,10 +16,12 @@
 //   { "type": "Camera", "fieldOfView": 40, "clearFlags": "SolidColor",
 //     "backgroundColor": "#102040", "rect": [0, 0, 1, 1], "depth": -1 }
 
+#include <memory>
 #include <vector>
 
 #include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/ui/RectTransform.h"
 
@@ -39,8 +41,10 @@ class Camera : public Behaviour {
   int cullingMask = ~0;
   ClearFlags clearFlags = ClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0.0f};
-  // The part of the screen drawn to, normalised.
+  // The part of the screen (or of the target texture) drawn to, normalised.
   Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+  // Draw into this texture instead of the screen; null: the screen.
+  std::shared_ptr<RenderTexture> targetTexture;
 
   // Width over height: the viewport's in pixels unless SetAspect fixed it.
   float aspect() const;
@@ -48,7 +52,7 @@ class Camera : public Behaviour {
   // Follow the viewport's shape again.
   void ResetAspect() { aspect_ = 0.0f; }
 
-  // `rect` in screen pixels.
+  // `rect` in pixels of the screen, or of the target texture when there is one.
   Rect pixelRect() const;
 
   // The enabled camera with the lowest depth (the first enabled of equal ones); null if none.

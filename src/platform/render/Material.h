@@ -12,6 +12,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/render/Texture.h"
+#include "platform/render/Version.h"
 #include "platform/scene/Math.h"
 
 class Material : public Asset {
@@ -48,12 +49,12 @@ class Material : public Asset {
 
   // Changes whenever a value does, so the renderer knows when to re-read it.
   uint64_t version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() { version_ = NextRenderDataVersion(); }
 
  private:
   std::vector<std::pair<std::string, float>> floats_;
   std::vector<std::pair<std::string, Color>> colors_;
   std::vector<std::pair<std::string, std::shared_ptr<Texture>>> textures_;
   std::vector<std::string> keywords_;
-  uint64_t version_ = 1;
+  uint64_t version_ = NextRenderDataVersion();
 };

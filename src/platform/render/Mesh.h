@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/render/Version.h"
 #include "platform/scene/Math.h"
 
 class Mesh : public Asset {
@@ -28,7 +29,7 @@ class Mesh : public Asset {
   int triangleCount() const;
   // The renderer re-uploads a mesh whose version changed since the last upload.
   uint64_t version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() { version_ = NextRenderDataVersion(); }
 
   void RecalculateBounds();
   // Area-weighted smooth normals from the triangles (flat where vertices are not shared).
@@ -37,5 +38,5 @@ class Mesh : public Asset {
   void Clear();
 
  private:
-  uint64_t version_ = 1;
+  uint64_t version_ = NextRenderDataVersion();
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/render/Version.h"
 
 enum class TextureWrap { Repeat = 0, Clamp = 1 };
 enum class TextureFilter { Point = 0, Bilinear = 1, Trilinear = 2 };
@@ -22,10 +23,10 @@ class Texture : public Asset {
 
   void Resize(int w, int h);
   uint64_t version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() { version_ = NextRenderDataVersion(); }
 
  private:
-  uint64_t version_ = 1;
+  uint64_t version_ = NextRenderDataVersion();
 };
 
 // Six square faces in the order +X, -X, +Y, -Y, +Z, -Z; each face's rows from the top as seen
@@ -37,8 +38,8 @@ class Cubemap : public Asset {
 
   void Resize(int faceSize);
   uint64_t version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() { version_ = NextRenderDataVersion(); }
 
  private:
-  uint64_t version_ = 1;
+  uint64_t version_ = NextRenderDataVersion();
 };

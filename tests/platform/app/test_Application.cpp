@@ -6,6 +6,7 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
+#include "platform/app/SystemInfo.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
@@ -79,6 +80,69 @@ TEST(CommandLine, RejectsBadInputWithExitCode) {
     ASSERT_TRUE(code.has_value()) << args[0];
     EXPECT_NE(*code, 0) << args[0];
   }
+}
+
+TEST(CommandLine, ReadsTheDrawingOptions) {
+  AppOptions o;
+  EXPECT_EQ(
+      Parse({"--offscreen", "--window", "320x480", "--screenshot", "a.png", "--gfx-api", "Vulkan"},
+            o),
+      std::nullopt);
+  EXPECT_TRUE(o.offscreen);
+  EXPECT_TRUE(o.headless) << "offscreen has no window";
+  EXPECT_EQ(o.windowWidth, 320);
+  EXPECT_EQ(o.windowHeight, 480);
+  EXPECT_EQ(o.screenshot, "a.png");
+  EXPECT_EQ(o.gfxApi, "Vulkan");
+
+  AppOptions defaults;
+  EXPECT_EQ(Parse({}, defaults), std::nullopt);
+  EXPECT_EQ(defaults.windowWidth, 540);
+  EXPECT_EQ(defaults.windowHeight, 960);
+
+  for (const char* bad : {"540", "0x960", "540x", "540x960x2", "abcxdef"}) {
+    AppOptions b;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Parse({"--window", bad}, b).has_value()) << bad;
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+  }
+  AppOptions b;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(Parse({"--gfx-api", "Glide"}, b).has_value());
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
+  TempDir dir;
+  dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
+  dir.Write("assets/scenes/a.scene.json", R"({ "objects": [] })");
+  AppOptions o;
+  o.headless = true;
+  o.frames = 2;
+  o.assetDir = (dir / "assets").string();
+  o.dataDir = (dir / "data").string();
+  o.logLevel = LogLevel::Warning;
+  ASSERT_EQ(Application::Run(o), 0);
+  EXPECT_EQ(SystemInfo::graphicsDeviceType(), GraphicsDeviceType::Null);
+  o.gfxApi = "OpenGLES2";
+  ASSERT_EQ(Application::Run(o), 0);
+  EXPECT_EQ(SystemInfo::graphicsDeviceType(), GraphicsDeviceType::OpenGLES2);
+
+  // A screenshot asks for frames drawn: the offscreen GLES 3 target.
+  o.gfxApi.clear();
+  o.windowWidth = 90;
+  o.windowHeight = 160;
+  o.screenshot = (dir / "shot.png").string();
+  ASSERT_EQ(Application::Run(o), 0);
+  if (SystemInfo::graphicsDeviceType() == GraphicsDeviceType::Null)
+    GTEST_SKIP() << "no GLES 3 context can be made on this machine";
+  EXPECT_EQ(SystemInfo::graphicsDeviceType(), GraphicsDeviceType::OpenGLES3);
+  ASSERT_TRUE(std::filesystem::exists(dir / "shot.png"));
+  EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 60u);
 }
 
 TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {

@@ -1,0 +1,12 @@
+#pragma once
+// GL for the renderer's own files only: nothing outside src/platform/render and the GL
+// targets includes it.
+
+#include <GLES3/gl3.h>
+
+// Debug builds look for GL errors after each pass and log each failing place once.
+#ifndef NDEBUG
+void CheckGlErrors(const char* where);
+#else
+inline void CheckGlErrors(const char*) {}
+#endif

@@ -1,0 +1,53 @@
+// Planar reflections: the main camera's view mirrored about each reflecting plane, drawn into
+// the plane's texture before the cameras draw.
+
+#include "platform/render/Graphics_internal.h"
+#include "platform/render/PlanarReflection.h"
+
+namespace {
+
+// Mirrors points about the plane dot(n, p) + d = 0.
+Matrix4x4 MirrorMatrix(const Vector4& plane) {
+  const Vector3 n(plane);
+  const float d = plane.w;
+  Matrix4x4 m(1);
+  for (int col = 0; col < 3; ++col) {
+    for (int row = 0; row < 3; ++row)
+      m[col][row] -= 2.0f * n[row] * n[col];
+    m[3][col] = -2.0f * d * n[col];
+  }
+  return m;
+}
+
+}  // namespace
+
+void FrameRenderer::RenderReflections(const Camera& camera) {
+  ViewSetup base;
+  CameraView(camera, base);
+  if (base.viewport[2] <= 0 || base.viewport[3] <= 0) return;
+  for (PlanarReflection* reflection : PlanarReflection::allEnabled()) {
+    // Follows the screen's size; a no-op when nothing changed.
+    reflection->Prepare();
+    RenderTexture* texture = reflection->texture();
+    GpuTarget* target = texture != nullptr ? cache_.Target(*texture) : nullptr;
+    if (target == nullptr) continue;
+
+    const Vector4 plane = reflection->plane();
+    const Matrix4x4 mirror = MirrorMatrix(plane);
+    ViewSetup view = base;
+    view.view = base.view * mirror;
+    view.viewProjection = view.projection * view.view;
+    view.cameraPosition = Vector3(mirror * Vector4(base.cameraPosition, 1.0f));
+    view.cullingMask = base.cullingMask & reflection->reflectLayers;
+    view.framebuffer = target->framebuffer;
+    view.viewport[0] = view.viewport[1] = 0;
+    view.viewport[2] = target->width;
+    view.viewport[3] = target->height;
+    view.clipPlane = Vector4(Vector3(plane), plane.w - reflection->clipPlaneOffset);
+    view.mirrored = true;
+    view.skipObject = reflection->gameObject();
+    view.useReflections = false;
+    RenderView(view);
+    reflections_.push_back(ReflectionPass{reflection, target});
+  }
+}
