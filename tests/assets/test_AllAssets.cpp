@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <typeindex>
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
@@ -12,6 +15,10 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/locale/Localization.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 
@@ -29,6 +36,22 @@ std::string ResourcePath(const std::string& rel, const std::string& ending) {
   return rel.substr(10, rel.size() - 10 - ending.size());
 }
 
+// Every kind of resource file by its ending.
+struct Kind {
+  const char* ending;
+  std::type_index type;
+};
+const Kind kKinds[] = {
+    {".prefab.json", typeid(Prefab)},
+    {".anim.json", typeid(AnimationClip)},
+    {".controller.json", typeid(AnimatorController)},
+    {".physicmat.json", typeid(PhysicsMaterial)},
+    {".mesh.json", typeid(Mesh)},
+    {".tex.json", typeid(Texture)},
+    {".cube.json", typeid(Cubemap)},
+    {".mat.json", typeid(Material)},
+};
+
 TEST(AllAssets, LoadWithoutWarnings) {
   const std::string root = PT_ASSET_DIR;
   Resources::SetAssetDirectory(root);
@@ -39,13 +62,10 @@ TEST(AllAssets, LoadWithoutWarnings) {
     const std::string file = entry.path().string();
     const std::string rel = fs::relative(entry.path(), root).generic_string();
     const bool resource = rel.rfind("resources/", 0) == 0;
-    if (resource && EndsWith(file, ".prefab.json")) {
-      EXPECT_NE(Resources::Load<Prefab>(ResourcePath(rel, ".prefab.json")), nullptr) << rel;
-    } else if (resource && EndsWith(file, ".anim.json")) {
-      EXPECT_NE(Resources::Load<AnimationClip>(ResourcePath(rel, ".anim.json")), nullptr) << rel;
-    } else if (resource && EndsWith(file, ".controller.json")) {
-      EXPECT_NE(Resources::Load<AnimatorController>(ResourcePath(rel, ".controller.json")), nullptr)
-          << rel;
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [&](const Kind& k) { return EndsWith(file, k.ending); });
+    if (resource && kind != std::end(kKinds)) {
+      EXPECT_NE(Resources::Load(kind->type, ResourcePath(rel, kind->ending)), nullptr) << rel;
     } else if (EndsWith(file, ".scene.json")) {
       std::string text, error;
       nlohmann::json doc;
