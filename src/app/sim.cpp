@@ -35,6 +35,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
 #include "save/DataCurrency.h"
+#include "save/DataProgress.h"
 #include "save/DataUser.h"
 
 #ifndef PT_ASSET_DIR_DEFAULT
@@ -107,18 +108,30 @@ int CoinsOnMachine() {
   return count;
 }
 
-// "Levels/room<r>/lvl<t>": play thing t of room r next.
+// "Levels/room<r>/lvl<t>": play thing t of room r next; "Levels/bonus/lvl<n>": bonus level n
+// is due next.
 bool AimAtLevel(const std::string& path) {
-  int room = -1, thing = -1;
+  DataUser* user = DataUser::data.get();
+  DataProgress* progress = DataProgress::data.get();
+  if (user == nullptr || progress == nullptr) return false;
+  int room = -1, thing = -1, bonus = -1;
+  if (std::sscanf(path.c_str(), "Levels/bonus/lvl%d", &bonus) == 1 && bonus >= 0) {
+    progress->lvl_bonus = progress->lvl_success;
+    progress->lvl_bonus_id = bonus;
+    CoreManager::Instance->PrepareMenu();  // where the menu decides the next level's kind
+    return true;
+  }
   if (std::sscanf(path.c_str(), "Levels/room%d/lvl%d", &room, &thing) != 2 || room < 0 ||
-      thing < 0) {
-    Debug::LogError("pushtopia-sim: --level takes Levels/room<r>/lvl<t>, not ", path);
+      thing < 0 || static_cast<size_t>(room) >= user->things_done.size()) {
+    Debug::LogError(
+        "pushtopia-sim: --level takes Levels/room<r>/lvl<t> or Levels/bonus/lvl<n>, not ", path);
     return false;
   }
-  DataUser* user = DataUser::data.get();
-  if (user == nullptr || static_cast<size_t>(room) >= user->things_done.size()) return false;
+  // Far from the next bonus level, so the room's own level is played.
+  progress->lvl_bonus = progress->lvl_success + 1000;
   user->cur_room = room;
   user->things_done[static_cast<size_t>(room)] = thing;
+  CoreManager::Instance->PrepareMenu();
   return true;
 }
 
