@@ -9,7 +9,7 @@ packages=(
   libbullet-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev
-  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
+  nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth

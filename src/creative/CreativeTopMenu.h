@@ -12,4 +12,6 @@ class CreativeTopMenu : public Behaviour {
   static inline float CameraYoffset = 0.0f;
   static inline float CameraZoffset = 0.0f;
   static inline float CameraFOV = 0.0f;
+  // The sun's intensity while the creative menu stages a shot.
+  static inline float LightPower = 1.0f;
 };

@@ -1,42 +1,226 @@
 #include "rooms/RoomManager.h"
 
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "camera/CameraFollow.h"
+#include "camera/CameraManager.h"
 #include "core/CoreManager.h"
+#include "core/SessionData.h"
+#include "core/UIManager.h"
+#include "economy/CurrencyManager.h"
+#include "input/ControlManager.h"
 #include "platform/app/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Text.h"
+#include "rooms/ObjectManager.h"
+#include "rooms/RoomMain.h"
+#include "save/DataManager.h"
+#include "save/DataUser.h"
+
+namespace {
+
+std::string BaseRoomPath() {
+  return std::string(StaticData::RoomPath) + "/room_base";
+}
+
+}  // namespace
 
 void RoomManager::Awake() {
   Instance = this;
+  thisTransform = transform();
+  loadedRoomID = -1;
+  obj_base_rooms.assign(static_cast<size_t>(maxRooms), Ref<GameObject>());
+  rooms.assign(static_cast<size_t>(maxRooms), Ref<RoomMain>());
 }
 
 void RoomManager::PrepareBaseRooms() {
-  Invoke("BaseRoomsReady", 0.0f);
+  loadingID = 0;
+  loadingBaseFinishID = 0;
+  LoadBaseRooms();
+}
+
+// One slot at a time: the next base room is asked for only when the last one is in place.
+void RoomManager::LoadBaseRooms() {
+  if (loadingID < maxRooms) {
+    Ref<RoomManager> self(this);
+    ObjectManager::LoadSceneObject(BaseRoomPath(), thisTransform.get(),
+                                   [self](GameObject* instance, bool ok) {
+                                     if (self) {
+                                       self->OnBaseRoomLoaded(instance, ok);
+                                     } else {
+                                       ObjectManager::UnloadSceneObject(instance);
+                                     }
+                                   });
+    return;
+  }
+  for (int i = 0; i < maxRooms; ++i) {
+    if (RoomMain* room = Slot(i)) room->PrepareRoom(i);
+  }
+}
+
+void RoomManager::OnBaseRoomLoaded(GameObject* instance, bool ok) {
+  RoomMain* room = ok ? instance->GetComponent<RoomMain>() : nullptr;
+  if (room == nullptr) {
+    // Without its base rooms the game cannot go on: the loading screen stays.
+    Debug::LogWarning("Base Room load is failed. Path: ", BaseRoomPath());
+    ObjectManager::UnloadSceneObject(instance);
+    return;
+  }
+  obj_base_rooms[static_cast<size_t>(loadingID)] = instance;
+  rooms[static_cast<size_t>(loadingID)] = room;
+  ++loadingID;
+  LoadBaseRooms();
+}
+
+void RoomManager::LoadBaseRoomFinished() {
+  ++loadingBaseFinishID;
+  if (loadingBaseFinishID == maxRooms && CoreManager::Instance) CoreManager::Instance->LoadRoom();
 }
 
 void RoomManager::LoadRoom(int id) {
-  loaded_room = id;
-  Invoke("RoomReady", 0.0f);
-}
-
-int RoomManager::GetThingsCount(int room) const {
-  if (room < 0 || room >= static_cast<int>(things_count.size())) {
-    Debug::LogWarning("RoomManager: no things count for room ", room);
-    return things_count.empty() ? 0 : things_count.front();
+  if (id == loadedRoomID) {
+    LoadRoomDone();
+    return;
   }
-  return things_count[static_cast<size_t>(room)];
+  RoomMain* room = Slot(id);
+  if (room == nullptr) {
+    Debug::LogWarning("RoomManager: no room slot ", id, " to load");
+    return;
+  }
+  loadedRoomID = id;
+  Ref<RoomManager> self(this);
+  room->LoadRoom([self] {
+    if (self) self->LoadRoomDone();
+  });
 }
 
-void RoomManager::BaseRoomsReady() {
-  if (CoreManager::Instance) CoreManager::Instance->LoadRoom();
-}
-
-void RoomManager::RoomReady() {
+void RoomManager::LoadRoomDone() {
+  const DataUser* user = DataUser::data.get();
+  RoomMain* room = Slot(user != nullptr ? static_cast<int>(user->cur_room) : 0);
+  CameraManager* camera = CameraManager::Instance.get();
+  if (camera != nullptr) camera->GameSceneSmooth(0);
+  if (room != nullptr) {
+    if (CameraFollow* follow = CameraFollow::Instance.get()) {
+      follow->SetPosition(room->transform()->position());
+      follow->RemoveTargets();
+      follow->AddTarget(room->transform(), kCameraRadius, 1.0f);
+    }
+  }
+  if (camera != nullptr) camera->RestoreGameSceneSmooth();
+  SessionData* session = SessionData::data.get();
+  if (session != nullptr && session->NewThing) {
+    session->NewThing = false;
+    if (room != nullptr) room->ShowNewThing();
+  }
   if (CoreManager::Instance) CoreManager::Instance->PrepareMenu();
 }
 
+int RoomManager::GetThingsCount(int roomID) const {
+  const RoomMain* room = Slot(roomID);
+  return room != nullptr ? room->getThingsCount() : 0;
+}
+
+void RoomManager::RefreshRoomReflection() {
+  for (const Ref<RoomMain>& room : rooms) {
+    if (RoomMain* r = room.get(); r != nullptr && r->reflectionRoom) r->RefreshReflection();
+  }
+}
+
+void RoomManager::ShowRoomSelection() {
+  for (const Ref<Text>& label : texts) {
+    if (Text* t = label.get()) t->gameObject()->SetActive(true);
+  }
+  isOpened = true;
+  UIManager::ShowUI(UIManager::id::Room);
+  if (SessionData::data && DataUser::data)
+    SessionData::data->TempCountry = DataUser::data->cur_room;
+  if (CameraManager* camera = CameraManager::Instance.get()) {
+    camera->GameSceneSmooth(0);
+    camera->RestoreGameSceneSmooth();
+  }
+  if (ControlManager* control = ControlManager::Instance.get()) {
+    control->SetInputID(ControlManager::InputType::rooms);
+    control->PauseInput(0.25f);
+  }
+}
+
+void RoomManager::HideRoomSelection() {
+  isOpened = false;
+  UIManager::HideUI(UIManager::id::Room);
+  UIManager::ShowUI(UIManager::id::Loading);
+  DataManager::SaveAllData();
+  Invoke("LoadCurrentRoom", 0.5f);
+}
+
+void RoomManager::LoadCurrentRoom() {
+  if (CoreManager::Instance) CoreManager::Instance->LoadRoom();
+}
+
+void RoomManager::NextRoom() {
+  if (SessionData* session = SessionData::data.get()) {
+    session->TempCountry += 1;
+    if (session->TempCountry >= maxRooms) session->TempCountry = 0;
+  }
+}
+
+void RoomManager::PrevRoom() {
+  if (SessionData* session = SessionData::data.get()) {
+    session->TempCountry -= 1;
+    if (session->TempCountry < 0) session->TempCountry = maxRooms - 1;
+  }
+}
+
+void RoomManager::SelectRoom(int id) {
+  if (SessionData* session = SessionData::data.get()) session->TempCountry = id;
+}
+
+void RoomManager::UnlockRoom() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(0);
+  Ref<RoomManager> self(this);
+  if (CurrencyManager* currency = CurrencyManager::Instance.get()) {
+    currency->TryDeductGems(kUnlockPrice, [self] {
+      if (self) self->UnlockSuccess();
+    });
+  }
+}
+
+void RoomManager::UnlockSuccess() {
+  UIManager::ShowUI(UIManager::id::Overlay);
+  SessionData* session = SessionData::data.get();
+  DataUser* user = DataUser::data.get();
+  if (session == nullptr || user == nullptr) return;
+  const int room = session->TempCountry;
+  if (room < 0 || static_cast<size_t>(room) >= user->unlock_rooms.size()) {
+    Debug::LogWarning("RoomManager: room ", room, " is outside the saved unlock table");
+    return;
+  }
+  user->unlock_rooms[static_cast<size_t>(room)] = 1;
+  user->cur_room = room;
+}
+
+void RoomManager::RefreshRoomInfo() {
+  if (Text* title = text_room.get()) title->text = "room_name";
+}
+
+RoomMain* RoomManager::Slot(int id) const {
+  if (id < 0 || static_cast<size_t>(id) >= rooms.size()) return nullptr;
+  return rooms[static_cast<size_t>(id)].get();
+}
+
 void RoomManager::Reflect(TypeInfo<RoomManager>& t) {
-  t.Field("things_count", &RoomManager::things_count)
-      .Method("BaseRoomsReady", &RoomManager::BaseRoomsReady)
-      .Method("RoomReady", &RoomManager::RoomReady);
+  t.Field("texts", &RoomManager::texts)
+      .Field("text_room", &RoomManager::text_room)
+      .Method("ShowRoomSelection", &RoomManager::ShowRoomSelection)
+      .Method("HideRoomSelection", &RoomManager::HideRoomSelection)
+      .Method("NextRoom", &RoomManager::NextRoom)
+      .Method("PrevRoom", &RoomManager::PrevRoom)
+      .Method("SelectRoom", &RoomManager::SelectRoom)
+      .Method("UnlockRoom", &RoomManager::UnlockRoom)
+      .Method("RefreshRoomInfo", &RoomManager::RefreshRoomInfo)
+      .Method("LoadCurrentRoom", &RoomManager::LoadCurrentRoom);
 }
 
 PT_REGISTER_COMPONENT(RoomManager, Behaviour);

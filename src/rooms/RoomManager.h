@@ -1,30 +1,69 @@
 #pragma once
-// The room catalogue and loader. For now it answers the game flow on the next frame, as the
-// asynchronous room loads will, with the things count of each room set in the scene.
+// The room catalogue: one base room per slot, loaded one after another under this object at
+// start-up and dressed with their materials; then the current room's content, the camera
+// aimed at it and the menu. Also the room-selection screen's operations.
 
 #include <vector>
 
+#include "core/StaticData.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
 template <typename T>
 class TypeInfo;
+class GameObject;
+class RoomMain;
+class Text;
 
 class RoomManager : public Behaviour {
  public:
   static inline Ref<RoomManager> Instance;
+  static constexpr int kUnlockPrice = 25;
+  static constexpr int kLowestUnlockPrice = 424242225;
+  static constexpr float kCameraRadius = 18.0f;
 
-  std::vector<int> things_count{5};
-  int loaded_room = -1;
+  // The number of slots: the tuning's MaxRooms; tests set another count before waking.
+  int maxRooms = StaticData::MaxRooms;
+
+  Ref<Transform> thisTransform;
+  std::vector<Ref<GameObject>> obj_base_rooms;
+  // Index = room id.
+  std::vector<Ref<RoomMain>> rooms;
+  int loadingID = 0;
+  int loadingBaseFinishID = 0;
+  int loadedRoomID = -1;
+  bool isOpened = false;
+  // Set in the scene.
+  std::vector<Ref<Text>> texts;
+  Ref<Text> text_room;
+
+  bool IsOpened() const { return isOpened; }
 
   void Awake() override;
   void PrepareBaseRooms();
+  void LoadBaseRooms();
+  void LoadBaseRoomFinished();
   void LoadRoom(int id);
-  int GetThingsCount(int room) const;
+  void LoadRoomDone();
+  int GetThingsCount(int roomID) const;
+  void RefreshRoomReflection();
+  int GetLowestUnlockPrice() const { return kLowestUnlockPrice; }
+
+  void ShowRoomSelection();
+  void HideRoomSelection();
+  void NextRoom();
+  void PrevRoom();
+  void SelectRoom(int id);
+  void UnlockRoom();
+  void UnlockSuccess();
+  void RefreshRoomInfo();
 
   static void Reflect(TypeInfo<RoomManager>& t);
 
  private:
-  void BaseRoomsReady();
-  void RoomReady();
+  void OnBaseRoomLoaded(GameObject* instance, bool ok);
+  // Back to the game flow, which loads the current room: the delayed step of closing the
+  // selection screen.
+  void LoadCurrentRoom();
+  RoomMain* Slot(int id) const;
 };

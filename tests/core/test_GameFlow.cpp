@@ -4,6 +4,7 @@
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "level/GameLevel.h"
+#include "rooms/RoomMain.h"
 #include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
@@ -164,7 +165,7 @@ TEST_F(GameFlow, BonusSkinBelowOneHundredIsToppedUpEveryVisit) {
 }
 
 TEST_F(GameFlow, ThingChoiceInOrderThenRandomAndKept) {
-  RoomManager::Instance->things_count = {5};
+  RoomManager::Instance->rooms[0]->thingGroups.resize(5);  // a room of five things
   user().cur_room = 0;
   user().things_done[0] = 2;
   user().random_thing[0] = 4;
@@ -187,7 +188,7 @@ TEST_F(GameFlow, ThingChoiceInOrderThenRandomAndKept) {
 }
 
 TEST_F(GameFlow, CompleteRoomWithOneThingReplaysIt) {
-  RoomManager::Instance->things_count = {1};
+  RoomManager::Instance->rooms[0]->thingGroups.resize(1);  // a room of one thing
   user().things_done[0] = 1;
   user().random_thing[0] = -1;
   session().CurThing = 0;

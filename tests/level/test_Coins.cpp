@@ -193,7 +193,7 @@ TEST_F(Coins, StartCoinsJoinThePoolOnlyWhenTheirSkinIsInUse) {
 
 TEST_F(Coins, DroppedCoinGrowsFallsAndComesToRestOnTheMachineFloor) {
   Boot();
-  DataUser::data->things_done[0] = 2;  // Levels/room0/lvl2: no start coins to land on
+  DataUser::data->things_done[0] = 8;  // Levels/room0/lvl8: no start coins to land on
   StartLevel();
   pool().PutCoin(kDrop);
   ItemCoin* coin = pool().coins_used.back().get();

@@ -49,7 +49,7 @@ class LevelStage : public GameFixture {
 TEST_F(LevelStage, LoadedLevelPicksItsCatchesPlacesItsCoinsAndWiresItsThings) {
   const struct {
     int thing, catchId, startCoins, things;
-  } cases[] = {{0, 0, 20, 1}, {2, 2, 0, 2}, {1, 1, 15, 3}};
+  } cases[] = {{0, 0, 20, 1}, {8, 0, 0, 1}, {3, 2, 23, 1}, {1, 0, 14, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.thing);
     ASSERT_TRUE(Load(0, c.thing));
@@ -111,9 +111,9 @@ TEST_F(LevelStage, CameraWeighsTheStageAndTheThingsByScreenKind) {
 
 TEST_F(LevelStage, MissingLevelFallsBackToTheRoomsFirstLevel) {
   AllowProblems();
-  ASSERT_TRUE(Load(0, 9));
+  ASSERT_TRUE(Load(0, 99));
   EXPECT_TRUE(
-      log.Contains(LogLevel::Warning, "Game level failed to load. Path: Levels/room0/lvl9"));
+      log.Contains(LogLevel::Warning, "Game level failed to load. Path: Levels/room0/lvl99"));
   EXPECT_EQ(stage().loadPath, "Levels/room0/lvl0");
   EXPECT_EQ(stage().obj_lvl->name, "lvl0");
   EXPECT_EQ(session().ThingsTotal, 1);
