@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev espeak-ng
   libbullet-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev

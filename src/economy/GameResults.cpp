@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/ServiceManager.h"
+#include "audio/AmbientManager.h"
 #include "audio/AudioManager.h"
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
@@ -110,6 +111,7 @@ void GameResults::ShowResults(bool) {
   UIManager::ShowUI(UIManager::id::GameResults, false);
   UIManager::HideUI(UIManager::id::IngameHUD, true);
   if (DataProgress* progress = DataProgress::data.get()) progress->lvl_finish += 1;
+  if (AmbientManager* ambient = AmbientManager::Instance.get()) ambient->LowPass(true);
   isReadyToNext = false;
   if (ControlManager* control = ControlManager::Instance.get())
     control->SetInputID(ControlManager::InputType::empty);

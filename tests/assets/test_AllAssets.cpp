@@ -14,6 +14,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/locale/Localization.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/Material.h"
@@ -50,6 +51,7 @@ const Kind kKinds[] = {
     {".tex.json", typeid(Texture)},
     {".cube.json", typeid(Cubemap)},
     {".mat.json", typeid(Material)},
+    {".sound.json", typeid(AudioClip)},
 };
 
 TEST(AllAssets, LoadWithoutWarnings) {

@@ -1,6 +1,6 @@
 // Balances change at once; the counter ticks towards them.
 
-#include "audio/AudioManager.h"
+#include "platform/audio/AudioRecorder.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GameCurrencyUI.h"
 #include "menus/ShopMoreCurrency.h"
@@ -23,10 +23,10 @@ class Currency : public GameFixture {
 
 TEST_F(Currency, FortyCoinsCountByTwoThenShowTheStore) {
   DataCurrency::data->coins.At(0, 0) = 100;
-  const int sounds = AudioManager::Instance->coins_add;
+  const int sounds = AudioRecorder::CountPlayed("Sounds/Currency/coins_add_");
   money().AddCoins(40, 0, 0);
   EXPECT_EQ(DataCurrency::data->coins.At(0, 0), 140);  // at once
-  EXPECT_EQ(AudioManager::Instance->coins_add, sounds + 1);
+  EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Currency/coins_add_"), sounds + 1);
   std::vector<std::string> shown;
   for (int i = 0; i < 80; ++i) {
     Step(1, 0.0125f);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioManager.h"
+#include "platform/audio/AudioRecorder.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
@@ -71,8 +71,7 @@ TEST_F(Coins, DropsArePaidFromTheSkinInUseAndTheLastOneReportsNoCoins) {
   Boot();
   StartLevel();
   Purse() = 2;
-  AudioManager& audio = *AudioManager::Instance;
-  const int putSounds = audio.put_coins;
+  const int putSounds = AudioRecorder::CountPlayed("Sounds/PutCoin/");
 
   pool().PutCoin(kDrop);
   EXPECT_EQ(Purse(), 1);
@@ -85,7 +84,7 @@ TEST_F(Coins, DropsArePaidFromTheSkinInUseAndTheLastOneReportsNoCoins) {
   EXPECT_TRUE(IngameLogic::Instance->isNoCoins);
   ASSERT_EQ(pool().coins_used.size(), 2u);
   EXPECT_EQ(pool().put.size(), 2u);
-  EXPECT_EQ(audio.put_coins, putSounds + 2);
+  EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/PutCoin/"), putSounds + 2);
 
   // With nothing left a drop does nothing at all.
   IngameLogic::Instance->isNoCoins = false;
@@ -94,7 +93,7 @@ TEST_F(Coins, DropsArePaidFromTheSkinInUseAndTheLastOneReportsNoCoins) {
   EXPECT_EQ(int(session().UsedCoins), 2);
   EXPECT_EQ(pool().coins_used.size(), 2u);
   EXPECT_EQ(pool().put.size(), 2u);
-  EXPECT_EQ(audio.put_coins, putSounds + 2);
+  EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/PutCoin/"), putSounds + 2);
   EXPECT_FALSE(IngameLogic::Instance->isNoCoins);
 }
 
@@ -139,7 +138,7 @@ TEST_F(Coins, CatchesPayOnceAndNeverAfterTheOutcome) {
     pool().PutCoin(kDrop);
     ItemCoin* coin = pool().coins_used.back().get();
     ASSERT_NE(coin, nullptr);
-    const int adds = AudioManager::Instance->coins_add;
+    const int adds = AudioRecorder::CountPlayed("Sounds/Currency/coins_add_");
     for (bool catchZone : c.zones) {
       if (catchZone)
         static_cast<ICatch*>(coin)->OnCatch();
@@ -147,7 +146,7 @@ TEST_F(Coins, CatchesPayOnceAndNeverAfterTheOutcome) {
         static_cast<ICatch*>(coin)->OnNonCatch();
     }
     EXPECT_EQ(Purse(), 9 + c.paid);
-    EXPECT_EQ(AudioManager::Instance->coins_add, adds + c.paid);
+    EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Currency/coins_add_"), adds + c.paid);
     EXPECT_TRUE(coin->scaling);
     EXPECT_FLOAT_EQ(coin->tar_scale, 0.01f);
     // Shrunk away, it is parked and ready to drop again.

@@ -3,6 +3,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Backend.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Graphics.h"
@@ -77,6 +78,7 @@ class GlBackend final : public Backend {
     Graphics::Shutdown();
     // The offscreen surface stays for the process (see OffscreenSurface).
     if (offscreen()) return;
+    AudioDevice::Close();
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -91,6 +93,8 @@ class GlBackend final : public Backend {
     }
     if (!Graphics::Initialize()) return false;
     if (!offscreen()) Input::SetBackend(std::make_unique<SdlInput>(HasTouchScreen()));
+    // No sound card is no error: the game plays silent.
+    if (!offscreen()) AudioDevice::Open();
     start_ = last_ = SDL_GetPerformanceCounter();
     return true;
   }

@@ -1,0 +1,39 @@
+// The game scene's audio: volume 0 silences the effects but not the ambience.
+
+#include <gtest/gtest.h>
+
+#include "audio/AmbientManager.h"
+#include "audio/AudioManager.h"
+#include "platform/audio/AudioRecorder.h"
+#include "save/DataSettings.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+float RecordedVolume(const char* prefix) {
+  for (const PlayedSound& p : AudioRecorder::played())
+    if (p.clip != nullptr && p.clip->path().starts_with(prefix)) return p.volume;
+  return -1.0f;
+}
+
+class AudioSceneTest : public GameFixture {};
+
+TEST_F(AudioSceneTest, SoundVolumeZeroSilencesEffectsButNotTheAmbience) {
+  Boot();
+  DataSettings::data->volume_sound = 0.0f;
+  DataSettings::data->volume_ambient = 0.6f;
+  AudioManager::Instance->RefreshVolume();
+  AmbientManager::Instance->RefreshVolume();
+  AudioRecorder::Clear();
+
+  AudioManager::Instance->PlayInterface(3);
+  AmbientManager::Instance->NewAmbient();
+  EXPECT_FLOAT_EQ(RecordedVolume("Sounds/Interface/"), 0.0f);
+  Step(120);
+  const AmbientManager& ambient = *AmbientManager::Instance;
+  EXPECT_GT(ambient.sounds[AmbientManager::soundNextID]->EffectiveVolume() +
+                ambient.sounds[AmbientManager::soundCurID]->EffectiveVolume(),
+            0.5f);
+}
+
+}  // namespace
