@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Graphics.h"
+#include "platform/ui/CanvasRenderer.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ class GlBackend final : public Backend {
   explicit GlBackend(float offscreenFrameTime) : frameTime_(offscreenFrameTime) {}
 
   ~GlBackend() override {
+    CanvasRenderer::Shutdown();
     Graphics::Shutdown();
     // The offscreen surface stays for the process (see OffscreenSurface).
     if (offscreen()) return;
@@ -92,6 +94,8 @@ class GlBackend final : public Backend {
       return false;
     }
     if (!Graphics::Initialize()) return false;
+    // The interface draws after the cameras; without it the game still runs, undrawn UI aside.
+    CanvasRenderer::Initialize();
     if (!offscreen()) Input::SetBackend(std::make_unique<SdlInput>(HasTouchScreen()));
     // No sound card is no error: the game plays silent.
     if (!offscreen()) AudioDevice::Open();

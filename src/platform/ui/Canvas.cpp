@@ -189,6 +189,7 @@ void Canvas::CollectDrawItems(std::vector<UIDrawItem>& out) const {
     d.clipped = n.clipped;
     d.clip = n.clip;
     d.stencil = n.maskDepth;
+    d.alpha = n.group.alpha;
     if (d.graphic != nullptr) {
       d.color = d.graphic->drawColor();
       d.color.a *= n.group.alpha;

@@ -28,6 +28,8 @@ struct UIDrawItem {
   Rect rect;
   // color × tint × the alpha of the canvas groups above.
   Color color;
+  // The alpha of the canvas groups above alone (rich-text colours are multiplied by it).
+  float alpha = 1.0f;
   bool drawColor = true;
   // Scissor rectangle in canvas pixels (RectMask2D and Mask bounds), when `clipped`.
   bool clipped = false;

@@ -17,5 +17,6 @@ void Image::Reflect(TypeInfo<Image>& t) {
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillAmount", &Image::fillAmount)
       .Field("fillClockwise", &Image::fillClockwise)
-      .Field("preserveAspect", &Image::preserveAspect);
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("edgeHeight", &Image::edgeHeight);
 }

@@ -2,6 +2,7 @@
 // A rectangle drawn in a colour: a sprite (named by its path until sprites are assets of
 // their own), a rounded rectangle (`cornerRadius` in canvas pixels, no sprite needed), a
 // nine-slice (`Sliced`: corners keep their size) or a partly filled bar or dial (`Filled`).
+// Built-in sprites: "UI/white", "UI/circle", "UI/coin", "UI/gem", "UI/ad" (see SpriteAtlas).
 
 #include <string>
 
@@ -22,6 +23,9 @@ class Image : public Graphic {
   float fillAmount = 1.0f;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // A darker lip this many canvas pixels tall along the bottom edge, with the face drawn
+  // raised above it (the look of the game's buttons).
+  float edgeHeight = 0.0f;
 
   static void Reflect(TypeInfo<Image>& t);
 };

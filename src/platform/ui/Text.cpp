@@ -27,7 +27,11 @@ void Text::Reflect(TypeInfo<Text>& t) {
       .Field("verticalOverflow", &Text::verticalOverflow)
       .Field("bestFit", &Text::bestFit)
       .Field("resizeTextMinSize", &Text::resizeTextMinSize)
-      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+      .Field("outlineWidth", &Text::outlineWidth)
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("shadowColor", &Text::shadowColor)
+      .Field("shadowOffset", &Text::shadowOffset);
 }
 
 const std::vector<TextRun>& Text::runs() const {

@@ -37,6 +37,12 @@ class Text : public Graphic {
   bool bestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  // A soft outline around the glyphs (canvas pixels; 0: none) and a drop shadow (drawn when
+  // its colour is not transparent), for legibility over the 3D scene.
+  float outlineWidth = 0.0f;
+  Color outlineColor{0.0f, 0.0f, 0.0f, 0.6f};
+  Color shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
+  Vector2 shadowOffset{0.0f, -4.0f};
 
   // The runs of `text` (parsed again only after `text` or `richText` changed).
   const std::vector<TextRun>& runs() const;

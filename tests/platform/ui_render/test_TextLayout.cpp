@@ -1,0 +1,191 @@
+// Text laid out with the game's fonts: every term of every language has its glyphs, lines
+// wrap inside the width, alignment and truncation place the lines where they belong.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/locale/Localization.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class TextLayoutTest : public EngineFixture {
+ protected:
+  TextLayoutTest() : page_(1024, 1024), sprites_(page_), font_(page_) { font_.Load(); }
+
+  Text* MakeText(const std::string& content, int size = 40) {
+    Text* t = GameObject::Create("Label")->AddComponent<Text>();
+    t->text = content;
+    t->fontSize = size;
+    return t;
+  }
+
+  // The ink's bounds over every quad laid out (a glyph's quad has its field's margin).
+  Rect Ink() const {
+    const auto& quads = layout_.quads();
+    if (quads.empty()) return {};
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const TextQuad& q : quads) {
+      const float margin = q.glyph ? FontAtlas::kSpread * q.scale : 0.0f;
+      x0 = std::min(x0, q.rect.xMin() + margin);
+      y0 = std::min(y0, q.rect.yMin() + margin);
+      x1 = std::max(x1, q.rect.xMax() - margin);
+      y1 = std::max(y1, q.rect.yMax() - margin);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
+  }
+
+  AtlasPage page_;
+  SpriteAtlas sprites_;
+  FontAtlas font_;
+  TextLayout layout_;
+};
+
+TEST_F(TextLayoutTest, FontsLoad) {
+  ASSERT_TRUE(font_.isLoaded());
+  EXPECT_GT(font_.ascender(), 0.0f);
+  EXPECT_LT(font_.descender(), 0.0f);
+}
+
+class EveryLanguage : public TextLayoutTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EveryLanguage, EveryTermHasAllItsGlyphs) {
+  ASSERT_TRUE(Localization::LoadFile(std::string(PT_ASSET_DIR) + "/localization/terms.csv"));
+  ASSERT_TRUE(Localization::HasTerm("menu_play"));
+  const std::string language = GetParam();
+  Text* text = MakeText("");
+  int terms = 0;
+  // The terms are the table's first column; their texts come through the table itself.
+  std::ifstream csv(std::string(PT_ASSET_DIR) + "/localization/terms.csv");
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    const std::string term = line.substr(0, line.find(','));
+    if (term.empty()) continue;
+    text->text = Localization::Get(term, language);
+    layout_.Build(*text, {0, 0, 900, 400}, font_, sprites_);
+    EXPECT_EQ(layout_.missingGlyphs(), 0) << term << " in " << language << ": " << text->text;
+    ++terms;
+  }
+  EXPECT_GT(terms, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, EveryLanguage,
+                         ::testing::Values("en", "fr", "de", "it", "es", "pt", "ru", "id", "ja",
+                                           "ko", "zh-CN", "zh-TW"),
+                         [](const auto& param) {
+                           std::string name = param.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST_F(TextLayoutTest, MissingCharacterIsCountedAndWarned) {
+  AllowProblems();
+  Text* text = MakeText("A\xF0\x9F\x9B\xB8");  // a character no font has (U+1F6F8)
+  layout_.Build(*text, {0, 0, 400, 100}, font_, sprites_);
+  EXPECT_EQ(layout_.missingGlyphs(), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "U+1F6F8"));
+}
+
+struct WrapCase {
+  const char* name;
+  const char* text;
+  float width;
+  int minLines;
+};
+
+class Wrapping : public TextLayoutTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(Wrapping, LinesStayInsideTheWidth) {
+  const WrapCase& c = GetParam();
+  Text* text = MakeText(c.text);
+  text->verticalOverflow = Text::VerticalWrapMode::Overflow;
+  const Rect rect{0, 0, c.width, 200};
+  layout_.Build(*text, rect, font_, sprites_);
+  EXPECT_GE(layout_.lineCount(), c.minLines);
+  const Rect ink = Ink();
+  EXPECT_GE(ink.xMin(), rect.xMin() - 4.0f);
+  EXPECT_LE(ink.xMax(), rect.xMax() + 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Wrapping,
+    ::testing::Values(WrapCase{"Words", "the quick brown fox jumps over the lazy dog", 300, 3},
+                      WrapCase{"OneLongWord", "Supercalifragilisticexpialidocious", 200, 3},
+                      WrapCase{"Chinese",
+                               "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87"
+                               "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87",
+                               130, 3},
+                      WrapCase{"WithSprites", "+1200<sprite=0> +35<sprite=1> <sprite=2>", 240, 2}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TextLayoutTest, OverflowKeepsOneLine) {
+  Text* text = MakeText("the quick brown fox jumps over the lazy dog");
+  text->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+  layout_.Build(*text, {0, 0, 100, 200}, font_, sprites_);
+  EXPECT_EQ(layout_.lineCount(), 1);
+  EXPECT_GT(Ink().width, 400.0f);
+}
+
+TEST_F(TextLayoutTest, LineBreaksAndTruncation) {
+  Text* text = MakeText("one\ntwo\nthree\nfour");
+  layout_.Build(*text, {0, 0, 500, 500}, font_, sprites_);
+  EXPECT_EQ(layout_.lineCount(), 4);
+  // Room for two lines of 40 px text: the rest is cut.
+  layout_.Build(*text, {0, 0, 500, 100}, font_, sprites_);
+  EXPECT_EQ(layout_.lineCount(), 2);
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesTheInk) {
+  Text* text = MakeText("Hi");
+  const Rect rect{0, 0, 600, 300};
+  text->alignment = TextAnchor::UpperLeft;
+  layout_.Build(*text, rect, font_, sprites_);
+  const Rect upperLeft = Ink();
+  EXPECT_LT(upperLeft.xMin(), 10.0f);
+  EXPECT_GT(upperLeft.yMax(), 250.0f);
+
+  text->alignment = TextAnchor::MiddleCenter;
+  layout_.Build(*text, rect, font_, sprites_);
+  EXPECT_NEAR(Ink().center().x, 300.0f, 6.0f);
+  EXPECT_NEAR(Ink().center().y, 150.0f, 12.0f);
+
+  text->alignment = TextAnchor::LowerRight;
+  layout_.Build(*text, rect, font_, sprites_);
+  EXPECT_GT(Ink().xMax(), 590.0f);
+  EXPECT_LT(Ink().yMin(), 30.0f);
+}
+
+TEST_F(TextLayoutTest, SizeTagAndBestFit) {
+  Text* text = MakeText("a<size=80>a</size>");
+  layout_.Build(*text, {0, 0, 600, 200}, font_, sprites_);
+  ASSERT_EQ(layout_.quads().size(), 2u);
+  EXPECT_NEAR(layout_.quads()[1].rect.height / layout_.quads()[0].rect.height, 2.0f, 0.15f);
+
+  Text* fit = MakeText("Collect every coin", 100);
+  fit->bestFit = true;
+  fit->resizeTextMinSize = 20;
+  fit->resizeTextMaxSize = 100;
+  fit->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+  layout_.Build(*fit, {0, 0, 300, 100}, font_, sprites_);
+  EXPECT_LT(layout_.fontSize(), 40.0f);
+  EXPECT_GE(layout_.fontSize(), 20.0f);
+  EXPECT_LE(Ink().width, 304.0f);
+}
+
+TEST_F(TextLayoutTest, RichTextColourReachesItsGlyphsOnly) {
+  Text* text = MakeText("a<color=#FF0000>b</color>c");
+  layout_.Build(*text, {0, 0, 600, 200}, font_, sprites_);
+  ASSERT_EQ(layout_.quads().size(), 3u);
+  EXPECT_FALSE(layout_.quads()[0].hasColor);
+  EXPECT_TRUE(layout_.quads()[1].hasColor);
+  EXPECT_EQ(layout_.quads()[1].color, (Color{1, 0, 0, 1}));
+  EXPECT_FALSE(layout_.quads()[2].hasColor);
+}
+
+}  // namespace
