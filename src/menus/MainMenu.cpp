@@ -1,8 +1,11 @@
 #include "menus/MainMenu.h"
 
+#include "audio/AmbientManager.h"
+#include "core/CoreManager.h"
 #include "core/UIManager.h"
 #include "input/ControlManager.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "publisher/PublisherSdk.h"
 
 void MainMenu::Awake() {
   Instance = this;
@@ -10,6 +13,20 @@ void MainMenu::Awake() {
 
 void MainMenu::ShowMenu() {
   UIManager::ShowUI(UIManager::id::MenuMain);
+}
+
+void MainMenu::SelectPlay() {
+  UIManager::HideUI(UIManager::id::MenuMain);
+  PublisherSdk::HideCrossPromo();
+  if (AmbientManager* ambient = AmbientManager::Instance.get()) {
+    ambient->NewAmbient();
+    ambient->LowPass(false);
+  }
+  if (CoreManager* core = CoreManager::Instance.get()) core->PrepareLevel();
+}
+
+void MainMenu::Reflect(TypeInfo<MainMenu>& t) {
+  t.Method("SelectPlay", &MainMenu::SelectPlay);
 }
 
 PT_REGISTER_COMPONENT(MainMenu, Behaviour);

@@ -1,8 +1,12 @@
 #pragma once
-// The main menu. For now it shows its screen; its buttons come with the menus.
+// The main menu. For now it shows its screen and starts a level from the play button; its
+// texts and feature buttons come with the menus.
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+
+template <typename T>
+class TypeInfo;
 
 class MainMenu : public Behaviour {
  public:
@@ -10,4 +14,8 @@ class MainMenu : public Behaviour {
 
   void Awake() override;
   void ShowMenu();
+  // The play button: leaves the menu for the next level, with a new ambience.
+  void SelectPlay();
+
+  static void Reflect(TypeInfo<MainMenu>& t);
 };
