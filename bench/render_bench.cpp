@@ -1,10 +1,13 @@
 // Frame cost and draw calls of a machine-sized scene: a floor with a planar reflection, a few
 // dozen props, and 0, 256 or 512 instanced coins, at quality 0 and 1, offscreen 540 x 960.
-// Counters: draws, triangles, passes and GPU buffer bytes per frame.
+// Counters: draws, triangles, passes and GPU buffer bytes per frame. With
+// PT_RENDER_BENCH_SHOTS=<dir> set, each case also writes its last frame there as a PNG.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/app/Backend.h"
 #include "platform/render/Camera.h"
@@ -17,6 +20,7 @@
 #include "platform/render/PlanarReflection.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
@@ -123,6 +127,11 @@ void BM_RenderFrame(benchmark::State& state) {
     Graphics::RenderFrame();
     // Waits for the GPU (llvmpipe threads) so the time is the frame's, not its submission.
     target->Present();
+  }
+  if (const char* dir = std::getenv("PT_RENDER_BENCH_SHOTS")) {
+    Graphics::RenderFrame();
+    ScreenCapture::CaptureScreenshot(std::string(dir) + "/render_" + std::to_string(coins) + "_q" +
+                                     std::to_string(state.range(1)) + ".png");
   }
   const FrameStats& s = Graphics::stats();
   state.counters["draws"] = s.drawCalls;

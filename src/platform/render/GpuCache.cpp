@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/app/Debug.h"
 #include "platform/render/Mesh.h"
@@ -62,6 +63,7 @@ void GpuCache::Shutdown() {
   for (auto& [texture, gpu] : targets_)
     FreeTarget(gpu);
   meshes_.clear();
+  proxies_.clear();
   textures_.clear();
   cubes_.clear();
   targets_.clear();
@@ -77,6 +79,25 @@ GpuMesh* GpuCache::Mesh(const ::Mesh& mesh, FrameStats& stats) {
   gpu.lastUsed = frame_;
   if (gpu.version != mesh.version()) UploadMesh(mesh, gpu, stats);
   return &gpu;
+}
+
+GpuMesh* GpuCache::Proxy(const ::Mesh& mesh, FrameStats& stats) {
+  GpuMesh* own = Mesh(mesh, stats);
+  if (own == nullptr) return nullptr;
+  ProxyEntry& entry = proxies_[&mesh];
+  entry.lastUsed = frame_;
+  if (entry.sourceVersion != mesh.version() && !entry.changing) {
+    if (entry.mesh == nullptr) entry.mesh = std::make_unique<::Mesh>();
+    // Changed again the frame after its proxy was made: rewritten by its owner every frame
+    // (a new mesh at a freed address comes later).
+    entry.changing = entry.sourceVersion != 0 && entry.builtAt + 1 >= frame_;
+    entry.sourceVersion = mesh.version();
+    entry.builtAt = frame_;
+    entry.usable = !entry.changing && BuildHullProxy(mesh, *entry.mesh);
+  }
+  if (!entry.usable) return own;
+  GpuMesh* proxy = Mesh(*entry.mesh, stats);
+  return proxy != nullptr ? proxy : own;
 }
 
 void GpuCache::UploadMesh(const ::Mesh& mesh, GpuMesh& gpu, FrameStats& stats) {
@@ -259,6 +280,9 @@ void GpuCache::EndFrame(uint64_t frame) {
     residentBytes_ -= it->second.vertexBytes + it->second.indexBytes;
     FreeMesh(it->second);
     it = meshes_.erase(it);
+  }
+  for (auto it = proxies_.begin(); it != proxies_.end();) {
+    it = stale(it->second.lastUsed) ? proxies_.erase(it) : std::next(it);
   }
   const auto sweepTextures = [&](auto& map) {
     for (auto it = map.begin(); it != map.end();) {

@@ -4,13 +4,14 @@
 // is freed (its object may be gone).
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render/FrameStats.h"
 #include "platform/render/Gl_internal.h"
+#include "platform/render/Mesh.h"
 
-class Mesh;
 class Texture;
 class Cubemap;
 class RenderTexture;
@@ -44,6 +45,10 @@ struct GpuTarget {
   uint64_t lastUsed = 0;
 };
 
+// Fills `proxy` with a cheap stand-in for `mesh` (its hull of a few dozen flat faces) and
+// says whether the mesh is convex and detailed enough for one; else `proxy` is left empty.
+bool BuildHullProxy(const Mesh& mesh, Mesh& proxy);
+
 class GpuCache {
  public:
   void Initialize();
@@ -51,6 +56,9 @@ class GpuCache {
 
   // Null for a mesh with nothing to draw. Uploads count into stats.bufferBytes.
   GpuMesh* Mesh(const ::Mesh& mesh, FrameStats& stats);
+  // What the shadow map and mirrors draw for the mesh: its hull proxy when it has a faithful
+  // one, else the mesh itself. Null as for Mesh().
+  GpuMesh* Proxy(const ::Mesh& mesh, FrameStats& stats);
   // White for a missing or empty texture.
   GLuint Texture(const ::Texture* texture);
   // 0 for a missing or empty cube.
@@ -69,7 +77,18 @@ class GpuCache {
  private:
   void UploadMesh(const ::Mesh& mesh, GpuMesh& gpu, FrameStats& stats);
 
+  struct ProxyEntry {
+    std::unique_ptr<::Mesh> mesh;
+    uint64_t sourceVersion = 0;
+    uint64_t builtAt = 0;
+    bool usable = false;
+    // Rewritten frame after frame: never given one again.
+    bool changing = false;
+    uint64_t lastUsed = 0;
+  };
+
   std::unordered_map<const ::Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const ::Mesh*, ProxyEntry> proxies_;
   std::unordered_map<const ::Texture*, GpuTexture> textures_;
   std::unordered_map<const ::Cubemap*, GpuTexture> cubes_;
   std::unordered_map<const RenderTexture*, GpuTarget> targets_;

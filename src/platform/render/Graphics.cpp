@@ -6,6 +6,7 @@
 #include "platform/app/Debug.h"
 #include "platform/render/Graphics_internal.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/PlanarReflection.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -122,6 +123,11 @@ void FrameRenderer::GatherGlobals() {
   g.lightColor = sun != nullptr ? Rgb(sun->color, sun->intensity) : Vector3(0);
 }
 
+GpuMesh* FrameRenderer::StandIn(const Renderer& renderer, const Mesh& mesh) {
+  if (dynamic_cast<const MeshRenderer*>(&renderer) != nullptr) return cache_.Proxy(mesh, stats_);
+  return cache_.Mesh(mesh, stats_);
+}
+
 void FrameRenderer::Render() {
   stats_ = FrameStats{};
   ++frame_;
@@ -190,7 +196,7 @@ void FrameRenderer::CameraView(const Camera& camera, ViewSetup& out) {
   out.viewport[3] = static_cast<int>(r.height);
 }
 
-Frustum::Frustum(const Matrix4x4& m) {
+Frustum::Frustum(const Matrix4x4& m, const Vector4& clipPlane) {
   // Rows of the matrix (glm stores columns).
   const auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
   planes[0] = row(3) + row(0);
@@ -199,6 +205,7 @@ Frustum::Frustum(const Matrix4x4& m) {
   planes[3] = row(3) - row(1);
   planes[4] = row(3) + row(2);
   planes[5] = row(3) - row(2);
+  planes[6] = clipPlane;
 }
 
 bool Frustum::Intersects(const Bounds& box) const {

@@ -68,6 +68,11 @@ void FrameRenderer::RenderView(const ViewSetup& view) {
   instances_.clear();
   BuildBatches(opaque_, true);
   const size_t opaqueBatches = batches_.size();
+  // Nearest draws first (each batch's first item is its nearest instance), so what they
+  // cover fails the depth test before it is shaded.
+  std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+    return std::tie(a.item->queue, a.item->distance) < std::tie(b.item->queue, b.item->distance);
+  });
   // Blended draws keep their back-to-front order: no merging.
   BuildBatches(transparent_, false);
   if (!instances_.empty()) {
@@ -122,7 +127,7 @@ void FrameRenderer::Clear(const ViewSetup& view) {
 void FrameRenderer::Collect(const ViewSetup& view) {
   opaque_.clear();
   transparent_.clear();
-  const Frustum frustum(view.viewProjection);
+  const Frustum frustum(view.viewProjection, view.clipPlane);
   uint32_t order = 0;
   for (Renderer* renderer : Renderer::allEnabled()) {
     if (!renderer->isActiveAndEnabled()) continue;
@@ -134,7 +139,7 @@ void FrameRenderer::Collect(const ViewSetup& view) {
     // A renderer that names no extent is never culled.
     const bool sized = bounds.extents != Vector3(0);
     if (sized && !frustum.Intersects(bounds)) continue;
-    GpuMesh* gpu = cache_.Mesh(*mesh, stats_);
+    GpuMesh* gpu = view.useProxies ? StandIn(*renderer, *mesh) : cache_.Mesh(*mesh, stats_);
     if (gpu == nullptr) continue;
     if (renderer->sharedMaterials.empty()) {
       if (std::find(warnedNoMaterial_.begin(), warnedNoMaterial_.end(), object->name) ==
@@ -166,11 +171,13 @@ void FrameRenderer::Collect(const ViewSetup& view) {
       (queue >= kFirstTransparentQueue ? transparent_ : opaque_).push_back(item);
     }
   }
+  // Within one draw, nearest instances first: a pile's top layer hides the ones under it
+  // before they are shaded.
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
     return std::tie(a.queue, a.program, a.material, a.gpu, a.submesh, a.reflection,
-                    a.receiveShadows, a.order) < std::tie(b.queue, b.program, b.material, b.gpu,
-                                                          b.submesh, b.reflection, b.receiveShadows,
-                                                          b.order);
+                    a.receiveShadows, a.distance,
+                    a.order) < std::tie(b.queue, b.program, b.material, b.gpu, b.submesh,
+                                        b.reflection, b.receiveShadows, b.distance, b.order);
   });
   std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;

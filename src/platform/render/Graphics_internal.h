@@ -15,6 +15,7 @@ class Light;
 class Material;
 class Mesh;
 class PlanarReflection;
+class Renderer;
 
 // One view of the scene drawn into one target.
 struct ViewSetup {
@@ -35,6 +36,8 @@ struct ViewSetup {
   // A reflection does not draw its own surface, nor other reflections.
   const GameObject* skipObject = nullptr;
   bool useReflections = true;
+  // Mirrors draw meshes' cheap stand-ins (GpuCache::Proxy).
+  bool useProxies = false;
 };
 
 struct DrawItem {
@@ -97,6 +100,9 @@ class FrameRenderer {
 
  private:
   void GatherGlobals();
+  // What the shadow map and mirrors draw for a renderer's mesh: the cheap proxy for mesh
+  // renderers (shared meshes that seldom change); generated geometry draws itself.
+  GpuMesh* StandIn(const Renderer& renderer, const Mesh& mesh);
   // Graphics_shadows.cpp
   void RenderShadows(const Camera& camera, const Light& light);
   void EnsureShadowMap(int size);
@@ -129,9 +135,10 @@ class FrameRenderer {
   uint64_t frame_ = 0;
 };
 
-// The six planes of a view-projection's frustum; a box wholly outside one is not drawn.
+// The six planes of a view-projection's frustum, and a seventh that keeps what lies in front
+// of a clip plane (a mirror's); a box wholly outside one is not drawn.
 struct Frustum {
-  Vector4 planes[6];
-  explicit Frustum(const Matrix4x4& viewProjection);
+  Vector4 planes[7];
+  explicit Frustum(const Matrix4x4& viewProjection, const Vector4& clipPlane = {0, 0, 0, 1});
   bool Intersects(const Bounds& box) const;
 };

@@ -47,6 +47,7 @@ void FrameRenderer::RenderReflections(const Camera& camera) {
     view.mirrored = true;
     view.skipObject = reflection->gameObject();
     view.useReflections = false;
+    view.useProxies = true;
     RenderView(view);
     reflections_.push_back(ReflectionPass{reflection, target});
   }

@@ -93,14 +93,18 @@ void FrameRenderer::RenderShadows(const Camera& camera, const Light& light) {
   shadow_.strength = std::clamp(light.shadowStrength, 0.0f, 1.0f);
   shadow_.normalBias = light.shadowNormalBias * texel;
 
-  // Casters by mesh: materials do not matter to depth, so every coin is one draw.
+  // Casters by mesh: materials do not matter to depth, so every coin is one draw. Only those
+  // inside the light's box can throw a shadow into the view.
+  const Frustum frustum(viewProjection);
   opaque_.clear();
   uint32_t order = 0;
   for (Renderer* renderer : Renderer::allEnabled()) {
     if (!renderer->castShadows || !renderer->isActiveAndEnabled()) continue;
     Mesh* mesh = renderer->drawMesh();
     if (mesh == nullptr) continue;
-    GpuMesh* gpu = cache_.Mesh(*mesh, stats_);
+    const Bounds bounds = renderer->bounds();
+    if (bounds.extents != Vector3(0) && !frustum.Intersects(bounds)) continue;
+    GpuMesh* gpu = StandIn(*renderer, *mesh);
     if (gpu == nullptr) continue;
     const Matrix4x4 matrix = renderer->drawMatrix();
     const int submeshes = std::min(static_cast<int>(gpu->submeshes.size()),

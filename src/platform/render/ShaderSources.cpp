@@ -87,19 +87,30 @@ vec3 Ambient(vec3 n) {
                     : mix(u_AmbientEquator, u_AmbientGround, -n.y);
 }
 
-// 1 lit, down to 1 - strength in shadow. Nine filtered taps: soft edges.
+// 1 lit, down to 1 - strength in shadow. Four filtered taps half a texel off centre blend
+// a 3 x 3 texel footprint: soft edges at under half the lookups of nine.
 float Shadow(vec3 n) {
   if (u_ShadowStrength <= 0.0) return 1.0;
   vec4 p = u_ShadowMatrix * vec4(v_WorldPos + n * u_ShadowNormalBias, 1.0);
   vec3 s = p.xyz / p.w;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(u_ShadowMap, vec3(s.xy + vec2(x, y) * u_ShadowTexel, s.z));
-    }
-  }
-  return 1.0 - u_ShadowStrength * (1.0 - lit / 9.0);
+  float d = 0.5 * u_ShadowTexel;
+  float lit = texture(u_ShadowMap, vec3(s.xy + vec2(-d, -d), s.z)) +
+              texture(u_ShadowMap, vec3(s.xy + vec2(d, -d), s.z)) +
+              texture(u_ShadowMap, vec3(s.xy + vec2(-d, d), s.z)) +
+              texture(u_ShadowMap, vec3(s.xy + vec2(d, d), s.z));
+  return 1.0 - u_ShadowStrength * (1.0 - lit / 4.0);
+}
+
+// A soft shoulder above 0.8 on the brightest channel, scaling all three alike: a lit light
+// surface keeps its hue instead of clipping to white.
+vec3 Tonemap(vec3 color) {
+  const float knee = 0.8;
+  float peak = max(max(color.r, color.g), color.b);
+  if (peak <= knee) return color;
+  float over = (peak - knee) / (1.0 - knee);
+  float mapped = knee + (1.0 - knee) * over / (1.0 + over);
+  return color * (mapped / peak);
 }
 
 vec3 ApplyFog(vec3 color) {
@@ -121,7 +132,8 @@ void main() {
   vec3 n = normalize(v_Normal);
   vec3 v = normalize(u_CameraPos - v_WorldPos);
   float nl = max(dot(n, u_LightDir), 0.0);
-  float shadow = Shadow(n);
+  // Faces turned away from the sun get no direct light to shadow.
+  float shadow = nl > 0.0 ? Shadow(n) : 1.0;
   vec3 diffuse = albedo.rgb * (1.0 - u_Metallic);
   vec3 f0 = mix(vec3(0.04), albedo.rgb, u_Metallic);
   // Blinn-Phong highlight, normalised so glossy spots stay about as bright overall.
@@ -131,18 +143,23 @@ void main() {
   vec3 direct = u_LightColor * nl * shadow;
   vec3 color = diffuse * (Ambient(n) + direct) + f0 * highlight * direct;
   float nv = max(dot(n, v), 0.0);
-  vec3 fresnel = f0 + (max(vec3(u_Glossiness), f0) - f0) * pow(1.0 - nv, 5.0);
-  if (u_FullPath > 0.5 && u_HasReflCube > 0.5) {
-    vec3 env = textureLod(u_ReflCube, reflect(-v, n), (1.0 - u_Glossiness) * 6.0).rgb;
-    color += env * fresnel;
-  } else {
-    color += Ambient(reflect(-v, n)) * fresnel;
-  }
+  float grazing = pow(1.0 - nv, 5.0);
+  vec3 fresnel = f0 + (max(vec3(u_Glossiness), f0) - f0) * grazing;
+  vec3 env = (u_FullPath > 0.5 && u_HasReflCube > 0.5)
+                 ? textureLod(u_ReflCube, reflect(-v, n), (1.0 - u_Glossiness) * 6.0).rgb
+                 : Ambient(reflect(-v, n));
+  // Metals show the surroundings' brightness in their own colour, so gold stays gold under a
+  // blue sky.
+  env = mix(env, vec3(dot(env, vec3(0.299, 0.587, 0.114))), 0.8 * u_Metallic);
+  color += env * fresnel;
   if (u_ReflectionStrength > 0.0) {
+    // Half strength looking down, full at grazing angles: the floor keeps its own colour
+    // under the camera and mirrors more towards the far end.
     vec2 screen = (gl_FragCoord.xy - u_ViewportRect.xy) / u_ViewportRect.zw;
-    color = mix(color, texture(u_ReflectionTex, screen).rgb, u_ReflectionStrength);
+    float mirror = u_ReflectionStrength * (0.5 + 0.5 * grazing);
+    color = mix(color, texture(u_ReflectionTex, screen).rgb, mirror);
   }
-  color += u_Emission;
+  color = Tonemap(color + u_Emission);
 #else
   vec3 color = albedo.rgb;
 #endif

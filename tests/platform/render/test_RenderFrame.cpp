@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RenderFixture.h"
 
 namespace {
@@ -90,6 +93,64 @@ TEST_F(RenderFrame, FacesTowardTheSunAreBrighterThanFacesAway) {
   const Rgb away = PixelAt(*camera, {0.5f, 0, -0.9f});
   EXPECT_GT(towards.brightness(), away.brightness() + 150) << towards << " vs " << away;
   EXPECT_GT(away.brightness(), 20) << "ambient light reaches the face away from the sun";
+}
+
+// Hue in degrees, 0..360 (red 0, yellow 60).
+float Hue(const Rgb& c) {
+  const int hi = std::max({c.r, c.g, c.b});
+  const int lo = std::min({c.r, c.g, c.b});
+  if (hi == lo) return 0;
+  const float d = static_cast<float>(hi - lo);
+  float h = 0;
+  if (hi == c.r) {
+    h = static_cast<float>(c.g - c.b) / d;
+  } else if (hi == c.g) {
+    h = 2 + static_cast<float>(c.b - c.r) / d;
+  } else {
+    h = 4 + static_cast<float>(c.r - c.g) / d;
+  }
+  return std::fmod(h * 60 + 360, 360);
+}
+
+TEST_F(RenderFrame, GoldReadsGoldUnderEverySky) {
+  Camera* camera = MakeCamera({0, 4, -3}, {0, 0, 0});
+  MakeSun({0.3f, -1, 0.6f});
+  Shader::EnableKeyword("ES3_SUPPORT");
+  auto gold = MakeMaterial("Lit", {0.95f, 0.76f, 0.31f, 1});
+  gold->SetFloat("_Metallic", 0.9f);
+  gold->SetFloat("_Glossiness", 0.75f);
+  MakeObject(BoxMesh({3, 0.5f, 3}), gold, {0, 0, 0});
+  struct Sky {
+    const char* what;
+    Color colour;
+  };
+  const Sky skies[] = {{"clear", {0.45f, 0.7f, 1, 1}}, {"clouds", {0.6f, 0.66f, 0.75f, 1}},
+                       {"day", {1, 0.96f, 0.88f, 1}},  {"morning", {0.75f, 0.95f, 0.85f, 1}},
+                       {"pink", {1, 0.65f, 0.8f, 1}},  {"sunset", {0.55f, 0.35f, 0.75f, 1}}};
+  for (const Sky& sky : skies) {
+    SCOPED_TRACE(sky.what);
+    Shader::SetGlobalTexture("_ReflCube", ColourCube({sky.colour}));
+    Frame();
+    const Rgb top = PixelAt(*camera, {0, 0.25f, 0});
+    // Between amber and yellow, and plainly coloured: not olive, not grey.
+    EXPECT_GE(Hue(top), 25) << top;
+    EXPECT_LE(Hue(top), 55) << top;
+    EXPECT_GT(top.r - top.b, 80) << top;
+  }
+}
+
+TEST_F(RenderFrame, BrightlyLitCreamSurfaceStaysCream) {
+  Camera* camera = MakeCamera({0, 4, -3}, {0, 0, 0});
+  MakeSun({0, -1, 0.2f}, 1.6f);
+  auto cream = MakeMaterial("Lit", {0.95f, 0.88f, 0.75f, 1});
+  cream->SetFloat("_Glossiness", 0.7f);
+  MakeObject(BoxMesh({6, 0.5f, 6}), cream, {0, 0, 0});
+  Frame();
+  const Rgb top = PixelAt(*camera, {1, 0.25f, 1});
+  // Over-bright, but scaled back as a whole rather than clipped per channel to white.
+  EXPECT_GT(top.r, top.g) << top;
+  EXPECT_GT(top.g, top.b + 15) << top;
+  EXPECT_LT(top.b, 225) << top;
 }
 
 // A box hovering over a floor, the sun straight above.
