@@ -70,6 +70,7 @@ void WeatherManager::SetWeather(Weather weather_id) {
     Debug::LogWarning("WeatherManager: no weather ", id);
     return;
   }
+  Debug::Log("Weather: ", kWeatherNames[static_cast<size_t>(id)]);
   if (Animator* animator = anim.get()) {
     animator->enabled = true;
     animator->Play(kWeatherNames[static_cast<size_t>(id)], 0, 0.0f);

@@ -1,7 +1,9 @@
 #include "menus/MainMenu.h"
 
 #include "audio/AmbientManager.h"
+#include "camera/CameraManager.h"
 #include "core/CoreManager.h"
+#include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "input/ControlManager.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -13,6 +15,13 @@ void MainMenu::Awake() {
 
 void MainMenu::ShowMenu() {
   UIManager::ShowUI(UIManager::id::MenuMain);
+  if (CameraManager* camera = CameraManager::Instance.get()) {
+    camera->SetDistance(2048.0f);
+    camera->GameSceneSmooth(0.0f);
+    camera->RestoreGameSceneSmooth();
+    camera->SetFollowOffset(StaticData::CameraMenuPos, false, 2.0f);
+    camera->SetLookOffset(StaticData::CameraMenuLook, false, 2.0f);
+  }
 }
 
 void MainMenu::SelectPlay() {
