@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/app/Debug.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/PlanarReflection.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
@@ -124,6 +125,8 @@ void GameLevel::OnLevelLoaded(uint32_t request, GameObject* instance, bool ok) {
     things.push_back(thing);
   for (ItemPos* pos : instance->GetComponentsInChildren<ItemPos>())
     coinPoses.push_back(pos);
+  // The machine floor's mirror now shows the level's pieces.
+  if (PlanarReflection* mirror = GetComponentInChildren<PlanarReflection>()) mirror->Prepare();
   lvlInfo = instance->GetComponentInChildren<LevelInfo>();
   PickCatches();
   if (SessionData::data) SessionData::data->ThingsTotal = static_cast<int>(things.size());
