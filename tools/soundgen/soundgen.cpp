@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/WavWriter.h"
 #include "recipes.h"
 
 namespace fs = std::filesystem;
@@ -24,31 +26,12 @@ uint64_t Hash(const std::string& s) {
 }
 
 bool WriteWav(const fs::path& file, const synth::Buffer& b) {
-  std::ofstream out(file, std::ios::binary);
-  auto le = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  const uint32_t data = static_cast<uint32_t>(b.frames() * 4);
-  out.write("RIFF", 4);
-  le(36 + data, 4);
-  out.write("WAVEfmt ", 8);
-  le(16, 4);
-  le(1, 2);
-  le(2, 2);
-  le(synth::kRate, 4);
-  le(synth::kRate * 4, 4);
-  le(4, 2);
-  le(16, 2);
-  out.write("data", 4);
-  le(data, 4);
+  std::vector<float> interleaved(b.frames() * 2);
   for (size_t i = 0; i < b.frames(); ++i) {
-    for (float s : {b.l[i], b.r[i]}) {
-      const float c = std::max(-1.0f, std::min(1.0f, s));
-      le(static_cast<uint16_t>(static_cast<int16_t>(c * 32767.0f)), 2);
-    }
+    interleaved[2 * i] = b.l[i];
+    interleaved[2 * i + 1] = b.r[i];
   }
-  return static_cast<bool>(out);
+  return WriteStereoWav(file.string(), interleaved.data(), b.frames(), synth::kRate);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 
 #include "platform/audio/AudioOutput_internal.h"
 #include "platform/audio/Biquad_internal.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/scene/Time.h"
 
 namespace audio_detail {
@@ -186,28 +186,5 @@ const std::vector<float>& AudioRecorder::capture() {
 
 bool AudioRecorder::WriteWav(const std::string& file) {
   const std::vector<float>& mix = TheRecorder().captured;
-  std::ofstream out(file, std::ios::binary);
-  if (!out) return false;
-  auto le = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  const uint32_t data = static_cast<uint32_t>(mix.size() * 2);
-  out.write("RIFF", 4);
-  le(36 + data, 4);
-  out.write("WAVEfmt ", 8);
-  le(16, 4);
-  le(1, 2);
-  le(2, 2);
-  le(AudioClip::kFrequency, 4);
-  le(AudioClip::kFrequency * 4, 4);
-  le(4, 2);
-  le(16, 2);
-  out.write("data", 4);
-  le(data, 4);
-  for (float s : mix) {
-    const float c = std::fmax(-1.0f, std::fmin(1.0f, s));
-    le(static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(c * 32767.0f))), 2);
-  }
-  return static_cast<bool>(out);
+  return WriteStereoWav(file, mix.data(), mix.size() / 2, AudioClip::kFrequency);
 }
