@@ -188,7 +188,7 @@ TEST_F(Things, AThingDroppedIntoTheScenesZonesIsCountedUnderPhysics) {
     int done, loosed;
     IngameLogic::FinishResult result;
   } cases[] = {
-      {"catch zone in front", {0, 4, 57}, 1, 0, IngameLogic::FinishResult::win},
+      {"catch zone in front", {0, 4, 63}, 1, 0, IngameLogic::FinishResult::win},
       {"off the side", {45, 4, 40}, 0, 1, IngameLogic::FinishResult::thing_loosed},
   };
   for (const auto& c : cases) {
