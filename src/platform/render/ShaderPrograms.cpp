@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/Debug.h"
+#include "platform/render/GlProgram_internal.h"
 #include "platform/render/Material.h"
 #include "platform/render/ShaderSources_internal.h"
 #include "platform/render/Shader_internal.h"
@@ -23,64 +24,6 @@ constexpr BuiltIn kBuiltIns[] = {
     {"Transparent", "#define LIT\n", ShaderBlend::Alpha}, {"Particles", "", ShaderBlend::Alpha},
     {"Particles/Additive", "", ShaderBlend::Additive},
 };
-
-std::string InfoLog(GLuint object, bool program) {
-  GLint length = 0;
-  if (program) {
-    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  } else {
-    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  }
-  std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-  if (program) {
-    glGetProgramInfoLog(object, length, nullptr, log.data());
-  } else {
-    glGetShaderInfoLog(object, length, nullptr, log.data());
-  }
-  while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
-    log.pop_back();
-  return log;
-}
-
-GLuint CompileStage(GLenum stage, std::initializer_list<const char*> parts, std::string_view name) {
-  std::vector<const char*> sources(parts);
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    Debug::LogWarning("Shader \"", name, "\": the ",
-                      stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                      " stage does not compile: ", InfoLog(shader, false));
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-// 0 (with the info log) when a stage does not compile or the program does not link.
-GLuint Link(GLuint vertex, GLuint fragment, std::string_view name) {
-  if (vertex == 0 || fragment == 0) {
-    if (vertex != 0) glDeleteShader(vertex);
-    if (fragment != 0) glDeleteShader(fragment);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    Debug::LogWarning("Shader \"", name, "\" does not link: ", InfoLog(program, true));
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 GLuint BuildSurface(const char* defines, const char* body, std::string_view name) {
   GLuint vertex = CompileStage(GL_VERTEX_SHADER, {kVersionLine, kSurfaceVertexSource}, name);

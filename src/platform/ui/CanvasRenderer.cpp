@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/app/Debug.h"
+#include "platform/render/GlProgram_internal.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/ui/CanvasRenderer_internal.h"
@@ -65,22 +66,6 @@ void main() {
   o_color = color;
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source) {
-  const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    Debug::LogWarning("UI: shader does not compile: ", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 class UISystem final : public EngineSystem {
  public:
@@ -150,25 +135,9 @@ UIRenderer::UIRenderer()
 
 bool UIRenderer::Initialize() {
   font_.Load();
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vs == 0 || fs == 0) {
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (linked == 0) {
-    Debug::LogWarning("UI: the interface's shader program does not link");
-    return false;
-  }
+  program_ = Link(CompileStage(GL_VERTEX_SHADER, {kVertexShader}, "UI"),
+                  CompileStage(GL_FRAGMENT_SHADER, {kFragmentShader}, "UI"), "UI");
+  if (program_ == 0) return false;
   toClipLocation_ = glGetUniformLocation(program_, "u_toClip");
   atlasLocation_ = glGetUniformLocation(program_, "u_atlas");
 
