@@ -4,13 +4,9 @@
 
 namespace {
 
-template <typename V>
-auto Find(std::vector<std::pair<std::string, V>>& list, std::string_view name) {
-  return std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == name; });
-}
-
-template <typename V>
-auto Find(const std::vector<std::pair<std::string, V>>& list, std::string_view name) {
+// For const and mutable lists alike.
+template <typename List>
+auto Find(List& list, std::string_view name) {
   return std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == name; });
 }
 
