@@ -24,6 +24,13 @@ struct AppOptions {
   bool offline = false;
   LogLevel logLevel = LogLevel::Info;
   std::string script;  // input to replay (a ScriptedInput file)
+  // The footage build: the game's hidden tuning menu runs (on by default in a build
+  // configured with PT_CREATIVE).
+  bool creative = false;
+  // With screenshotEvery > 0, frame N is written as screenshotDir/frame_NNNNN.png every so
+  // many frames (numbered from 1), so a scripted session becomes a frame sequence.
+  int screenshotEvery = 0;
+  std::string screenshotDir;
 };
 
 // Parses the command line into `out`. Returns an exit code when the program should stop at

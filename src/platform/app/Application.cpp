@@ -1,7 +1,10 @@
 #include "platform/app/Application.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/app/Backend.h"
 #include "platform/app/SystemInfo.h"
@@ -37,12 +40,29 @@ std::unique_ptr<Backend> CreateBackend(const AppOptions& options) {
     backend = CreateWindowBackend(options.windowWidth, options.windowHeight);
     if (backend == nullptr) Debug::LogWarning("Application: no window; running headless");
   }
-  const bool drawOffscreen = options.offscreen || !options.screenshot.empty();
+  const bool drawOffscreen =
+      options.offscreen || !options.screenshot.empty() || options.screenshotEvery > 0;
   if (backend == nullptr && drawOffscreen) {
     backend = CreateOffscreenBackend(options.windowWidth, options.windowHeight, options.frameTime);
   }
   if (backend == nullptr) backend = CreateHeadlessBackend(options.frameTime);
   return backend;
+}
+
+bool EnsureFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    Debug::LogError("Application: cannot make the frame folder ", folder, ": ", error.message());
+    return false;
+  }
+  return true;
+}
+
+std::string FramePath(const std::string& folder, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+  return (std::filesystem::path(folder) / name).string();
 }
 
 uint32_t StartSeed(const AppOptions& options) {
@@ -66,6 +86,7 @@ int Application::Run(const AppOptions& options) {
   Random::InitState(StartSeed(options));
   PlayerLoop::Reset();
   quitRequested_ = false;
+  creative_ = options.creative;
   focused_ = true;
   paused_ = false;
 
@@ -89,6 +110,7 @@ int Application::Run(const AppOptions& options) {
     return 1;
   }
 
+  if (options.screenshotEvery > 0 && !EnsureFolder(options.screenshotDir)) return 1;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (!backend->PollEvents()) break;
     backend->DrawableSize(Screen::width, Screen::height);
@@ -100,6 +122,8 @@ int Application::Run(const AppOptions& options) {
     const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
     if (!options.screenshot.empty() && (lastFrame || quitRequested_))
       ScreenCapture::CaptureScreenshot(options.screenshot);
+    if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
+      ScreenCapture::CaptureScreenshot(FramePath(options.screenshotDir, frame + 1));
     backend->Present();
     if (quitRequested_) break;
   }

@@ -19,6 +19,9 @@ class Application {
   static bool isHeadless() { return headless_; }
   static bool isOffline() { return offline_; }
   static bool isFocused() { return focused_; }
+  static bool isCreativeBuild() { return creative_; }
+  // What --creative sets, for runs that do not come through Run (tests, tools).
+  static void SetCreativeBuild(bool creative) { creative_ = creative; }
   static const std::string& persistentDataPath();
 
  private:
@@ -27,4 +30,5 @@ class Application {
   static inline bool focused_ = true;
   static inline bool paused_ = false;
   static inline bool quitRequested_ = false;
+  static inline bool creative_ = false;
 };

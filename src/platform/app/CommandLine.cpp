@@ -1,9 +1,16 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/SystemInfo.h"
+
+#ifndef PT_CREATIVE_BUILD
+#define PT_CREATIVE_BUILD 0
+#endif
 
 namespace {
 
@@ -46,6 +53,12 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
         return ParseSize(text, w, h) ? std::string() : "expected WxH, 16 to 8192 each";
       });
   cli.add_option("--screenshot", out.screenshot, "Write a PNG after the last frame");
+  out.creative = out.creative || PT_CREATIVE_BUILD;
+  cli.add_flag("--creative", out.creative, "Run the footage build's tuning menu");
+  std::vector<std::string> every;
+  cli.add_option("--screenshot-every", every, "Write a numbered PNG every K frames into DIR")
+      ->expected(2)
+      ->type_name("K DIR");
   cli.add_option("--gfx-api", out.gfxApi, "Report this graphics interface instead")
       ->check([](const std::string& text) {
         return SystemInfo::ParseGraphicsDevice(text)
@@ -63,6 +76,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     return cli.exit(e);
   }
   if (seedOption->count() > 0) out.seed = seed;
+  if (every.size() == 2) {
+    char* end = nullptr;
+    const long k = std::strtol(every[0].c_str(), &end, 10);
+    if (end == every[0].c_str() || *end != '\0' || k < 1 || k > 100000) {
+      std::fprintf(stderr, "--screenshot-every: K must be a whole number from 1 to 100000\n");
+      return 2;
+    }
+    out.screenshotEvery = static_cast<int>(k);
+    out.screenshotDir = every[1];
+  }
   if (!window.empty()) ParseSize(window, out.windowWidth, out.windowHeight);
   if (out.offscreen) out.headless = true;
   if (out.headless && !online) out.offline = true;

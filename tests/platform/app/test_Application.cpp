@@ -95,16 +95,32 @@ TEST(CommandLine, ReadsTheDrawingOptions) {
   EXPECT_EQ(o.screenshot, "a.png");
   EXPECT_EQ(o.gfxApi, "Vulkan");
 
+  AppOptions frames;
+  EXPECT_EQ(Parse({"--creative", "--screenshot-every", "5", "shots"}, frames), std::nullopt);
+  EXPECT_TRUE(frames.creative);
+  EXPECT_EQ(frames.screenshotEvery, 5);
+  EXPECT_EQ(frames.screenshotDir, "shots");
+
   AppOptions defaults;
   EXPECT_EQ(Parse({}, defaults), std::nullopt);
   EXPECT_EQ(defaults.windowWidth, 540);
   EXPECT_EQ(defaults.windowHeight, 960);
+  EXPECT_FALSE(defaults.creative);
+  EXPECT_EQ(defaults.screenshotEvery, 0);
 
   for (const char* bad : {"540", "0x960", "540x", "540x960x2", "abcxdef"}) {
     AppOptions b;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_TRUE(Parse({"--window", bad}, b).has_value()) << bad;
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+  }
+  for (const char* bad : {"0", "-2", "3x", "many"}) {
+    AppOptions b;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Parse({"--screenshot-every", bad, "shots"}, b).has_value()) << bad;
     testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
   }
