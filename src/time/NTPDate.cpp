@@ -159,8 +159,7 @@ std::optional<NTPDate::UtcTime> NTPDate::DecodeReply(const uint8_t* data, size_t
   return UtcTime(std::chrono::milliseconds(sinceUnix));
 }
 
-bool NTPDate::LoadServers(const std::string& file) {
-  const std::string path = Resources::assetDirectory() + "/" + file;
+bool NTPDate::LoadServers(const std::string& path) {
   std::string text, error;
   nlohmann::json doc;
   if (!ReadWholeFile(path, text, error)) {
@@ -190,7 +189,7 @@ bool NTPDate::LoadServers(const std::string& file) {
 
 void NTPDate::Awake() {
   NTP_SERVER_ID = 0;
-  if (NTP_SERVERS.empty()) LoadServers(kServerSettings);
+  if (NTP_SERVERS.empty()) LoadServers(Resources::assetDirectory() + "/" + kServerSettings);
   if (!requestRunning()) RefreshNetworkTimeAsync();
 }
 

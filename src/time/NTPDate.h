@@ -43,8 +43,8 @@ class NTPDate : public Behaviour {
  public:
   using UtcTime = DeviceClock::UtcTime;
 
-  // Servers in the order of use; read from kServerSettings by the first client that wakes
-  // with the list empty. Tests put loopback servers here first.
+  // Servers in the order of use; read from kServerSettings (under the assets folder) by the
+  // first client that wakes with the list empty. Tests put loopback servers here first.
   static inline std::vector<std::string> NTP_SERVERS;
   static constexpr const char* kServerSettings = "settings/time_servers.json";
   static constexpr int NTP_SERVER_PORT = 123;
@@ -75,9 +75,9 @@ class NTPDate : public Behaviour {
   // The server's transmit time from a reply; null unless the reply is at least 48 bytes, in
   // server mode (4) and carries a transmit time.
   static std::optional<UtcTime> DecodeReply(const uint8_t* data, size_t size);
-  // The settings file's list (relative to the assets folder); false, with a warning naming the
-  // file, when it cannot be read. Entries that do not parse are left out with a warning.
-  static bool LoadServers(const std::string& file);
+  // Replaces the list with a settings file's; false, with a warning naming the file, when it
+  // cannot be read. Entries that do not parse are left out with a warning.
+  static bool LoadServers(const std::string& path);
 
   void Awake() override;
   void Update() override;

@@ -39,8 +39,11 @@ std::optional<Endpoint> ParseEndpoint(std::string_view text, uint16_t defaultPor
     if (!port) return std::nullopt;
     out.port = *port;
   } else {
-    // A bare IPv6 address has several colons and no port.
+    // Several colons without brackets: a bare IPv6 address, with no port.
     out.host = std::string(text);
+    in6_addr v6{};
+    if (colon != std::string_view::npos && inet_pton(AF_INET6, out.host.c_str(), &v6) != 1)
+      return std::nullopt;
   }
   if (out.host.empty() || out.host.find_first_of("[] \t") != std::string::npos) return std::nullopt;
   return out;
