@@ -94,8 +94,8 @@ void NTPDate::RefreshNetworkTimeAsync() {
   }
   const std::string& entry = NTP_SERVERS[static_cast<size_t>(NTP_SERVER_ID)];
   const std::optional<Endpoint> server = ParseEndpoint(entry, NTP_SERVER_PORT);
-  const bool offline = Application::isOffline();
-  if (server && offline && !IsLoopbackHost(server->host)) {
+  const NetScope scope = RunScope(Application::isOffline());
+  if (server && scope == NetScope::LoopbackOnly && !IsLoopbackHost(server->host)) {
     // Offline runs never look a server up: device time, and no error to chain on.
     if (!offlineNoted_) Debug::Log("NTP is off while offline; ", entry, " is not asked");
     offlineNoted_ = true;
@@ -113,7 +113,7 @@ void NTPDate::RefreshNetworkTimeAsync() {
     return;
   }
   request->server = *server;
-  request->scope = offline ? NetScope::LoopbackOnly : NetScope::Any;
+  request->scope = scope;
   std::string error;
   if (!request->timeRequestThread.Start([request] { Request(request); }, error)) {
     Debug::LogWarning("Cannot get time via NTP: ", error);

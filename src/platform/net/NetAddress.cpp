@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -58,4 +59,10 @@ bool IsLoopbackHost(std::string_view host) {
   if (inet_pton(AF_INET6, text.c_str(), &v6) != 1) return false;
   if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
   return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
+
+NetScope RunScope(bool offline) {
+  const char* ci = std::getenv("CI");
+  const bool underCi = ci != nullptr && *ci != '\0';
+  return offline || underCi ? NetScope::LoopbackOnly : NetScope::Any;
 }

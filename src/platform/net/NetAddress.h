@@ -20,3 +20,7 @@ std::optional<Endpoint> ParseEndpoint(std::string_view text, uint16_t defaultPor
 
 // "localhost", 127.0.0.0/8, ::1 and ::ffff:127.x.y.z; no name is looked up.
 bool IsLoopbackHost(std::string_view host);
+
+// What a run may reach: loopback when offline, and always when the CI variable is set, so a
+// CI job stays on its machine whichever target it starts.
+NetScope RunScope(bool offline);

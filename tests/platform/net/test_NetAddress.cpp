@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "platform/net/NetAddress.h"
 
 namespace {
@@ -49,6 +53,21 @@ TEST(NetAddress, OnlyLoopbackAddressesAreThisMachine) {
   for (const char* host : {"128.0.0.1", "192.0.2.1", "0.0.0.0", "::", "2001:db8::1",
                            "::ffff:192.0.2.1", "time.example.com", "localhost.example.com", ""}) {
     EXPECT_FALSE(IsLoopbackHost(host)) << host;
+  }
+}
+
+TEST(NetAddress, OfflineRunsAndCiRunsStayOnLoopback) {
+  const char* was = std::getenv("CI");
+  const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+  unsetenv("CI");
+  EXPECT_EQ(RunScope(true), NetScope::LoopbackOnly);
+  EXPECT_EQ(RunScope(false), NetScope::Any);
+  setenv("CI", "true", 1);
+  EXPECT_EQ(RunScope(false), NetScope::LoopbackOnly);
+  if (saved) {
+    setenv("CI", saved->c_str(), 1);
+  } else {
+    unsetenv("CI");
   }
 }
 
