@@ -96,9 +96,12 @@ void NTPDate::RefreshNetworkTimeAsync() {
   const std::optional<Endpoint> server = ParseEndpoint(entry, NTP_SERVER_PORT);
   const NetScope scope = RunScope(Application::isOffline());
   if (server && scope == NetScope::LoopbackOnly && !IsLoopbackHost(server->host)) {
-    // Offline runs never look a server up: device time, and no error to chain on.
-    if (!offlineNoted_) Debug::Log("NTP is off while offline; ", entry, " is not asked");
-    offlineNoted_ = true;
+    // A run kept on this machine never looks a server up: device time, and no error to chain on.
+    if (!localOnlyNoted_) {
+      Debug::Log("NTP stays on this machine; ", entry,
+                 " is not asked (an online run with PUSHTOPIA_ONLINE=1 asks it)");
+    }
+    localOnlyNoted_ = true;
     UseDeviceTime();
     return;
   }

@@ -108,5 +108,5 @@ class NTPDate : public Behaviour {
   std::shared_ptr<TimeRequest> request_;
   // Closed requests whose workers have not ended yet; waited for when the client goes.
   std::vector<std::shared_ptr<TimeRequest>> closing_;
-  bool offlineNoted_ = false;
+  bool localOnlyNoted_ = false;
 };

@@ -28,7 +28,7 @@ class DaysManagerTest : public NtpFixture {
     DataDirectory::Set(saves.str());
     PlayerPrefs::Reload();
   }
-  // The scene over servers that offline runs never ask, so the clock is the test's to set.
+  // The scene over servers that tests never ask, so the clock is the test's to set.
   void Boot(std::vector<std::string> servers = {"192.0.2.1"}) {
     NTPDate::NTP_SERVERS = std::move(servers);
     LoadScene(kScene);

@@ -184,7 +184,7 @@ TEST_F(NTPDateTest, ResumingOrRegainingFocusResetsToTheNextServer) {
 }
 
 TEST_F(NTPDateTest, OfflineItNeverAsksAServerOffThisMachine) {
-  ASSERT_TRUE(Application::isOffline());
+  ASSERT_EQ(RunScope(Application::isOffline()), NetScope::LoopbackOnly);
   FakeTimeServer local(FakeTimeServer::Reply(kReply2019));
   NTPDate::NTP_SERVERS = {"time.example.com", "192.0.2.1:123", local.endpoint()};
   NTPDate* ntp = AddClient();
@@ -195,7 +195,7 @@ TEST_F(NTPDateTest, OfflineItNeverAsksAServerOffThisMachine) {
   ntp->Reset();
   ASSERT_TRUE(WaitFor([&] { return initialized > 0; })) << "loopback servers are still asked";
   EXPECT_EQ(errors, 0);
-  EXPECT_EQ(log.Count(LogLevel::Info, "NTP is off while offline"), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Info, "NTP stays on this machine"), 1u);
 }
 
 TEST_F(NTPDateTest, DestroyingTheClientEndsItsWaitingWorker) {

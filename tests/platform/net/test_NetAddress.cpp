@@ -56,18 +56,51 @@ TEST(NetAddress, OnlyLoopbackAddressesAreThisMachine) {
   }
 }
 
-TEST(NetAddress, OfflineRunsAndCiRunsStayOnLoopback) {
-  const char* was = std::getenv("CI");
-  const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
-  unsetenv("CI");
-  EXPECT_EQ(RunScope(true), NetScope::LoopbackOnly);
-  EXPECT_EQ(RunScope(false), NetScope::Any);
-  setenv("CI", "true", 1);
-  EXPECT_EQ(RunScope(false), NetScope::LoopbackOnly);
-  if (saved) {
-    setenv("CI", saved->c_str(), 1);
-  } else {
-    unsetenv("CI");
+// Sets an environment variable for one scope, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) saved_ = was;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(NetAddress, OnlyAnOnlineRunThatAsksForItLeavesLoopback) {
+  struct Case {
+    bool offline;
+    const char* online;
+    const char* ci;
+    NetScope scope;
+  };
+  const Case cases[] = {
+      {false, "1", nullptr, NetScope::Any},
+      {true, "1", nullptr, NetScope::LoopbackOnly},
+      {false, nullptr, nullptr, NetScope::LoopbackOnly},
+      {false, "yes", nullptr, NetScope::LoopbackOnly},
+      {false, "1", "true", NetScope::LoopbackOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "offline " << c.offline << ", PUSHTOPIA_ONLINE "
+                 << (c.online ? c.online : "unset") << ", CI " << (c.ci ? c.ci : "unset"));
+    ScopedEnv online("PUSHTOPIA_ONLINE", c.online);
+    ScopedEnv ci("CI", c.ci);
+    EXPECT_EQ(RunScope(c.offline), c.scope);
   }
 }
 
