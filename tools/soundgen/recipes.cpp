@@ -196,7 +196,8 @@ Buffer Thud(Params& p, Rng& rng) {
 // Air rushing past: noise through a band that sweeps, panned across.
 Buffer Whoosh(Params& p, Rng& rng) {
   const float len = p.Num("length", 0.45f), from = p.Num("from", 500), to = p.Num("to", 2500);
-  const float peakAt = p.Num("peak", 0.45f);
+  // Where the rush is loudest, as a share of the length ("peak" is the level, as everywhere).
+  const float peakAt = p.Num("crest", 0.45f);
   Buffer b(len);
   Biquad fl = Biquad::BandPass(from, 1.4f), fr = Biquad::BandPass(from, 1.4f);
   for (size_t i = 0; i < b.frames(); ++i) {
