@@ -140,6 +140,7 @@ class SdlOutput final : public AudioOutput {
       Debug::LogWarning("Audio: cannot play ", clip->path(), ": ", SDL_GetError());
       return {};
     }
+    Debug::LogVerbose("Audio: ", clip->path(), " on channel ", channel, " at ", mix.gain);
     return voice;
   }
 
@@ -172,7 +173,8 @@ class SdlOutput final : public AudioOutput {
   static void Apply(int channel, const VoiceMix& mix) {
     float left = 0, right = 0;
     PanGains(VoiceMix{1.0f, mix.pan, 0.0f, 1.0f}, left, right);
-    mixer.Volume(channel, static_cast<int>(std::clamp(mix.gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    mixer.Volume(channel,
+                 static_cast<int>(std::clamp(mix.gain, 0.0f, 1.0f) * kMixGain * MIX_MAX_VOLUME));
     mixer.SetPanning(channel, static_cast<Uint8>(left * 255.0f),
                      static_cast<Uint8>(right * 255.0f));
     ChannelFilter& f = filters[static_cast<size_t>(channel)];
