@@ -128,8 +128,13 @@ class SdlOutput final : public AudioOutput {
               bool) override {
     if (clip == nullptr || !clip->IsValid()) return {};
     Mix_Chunk* chunk = ChunkOf(*clip);
+    if (chunk == nullptr) {
+      Debug::LogWarning("Audio: the mixer cannot take ", clip->path(), ": ", SDL_GetError());
+      return {};
+    }
+    // Every channel busy: the sound is dropped, as the recorder drops it.
     const int channel = mixer.GroupAvailable(-1);
-    if (chunk == nullptr || channel < 0) return {};
+    if (channel < 0) return {};
     filters[static_cast<size_t>(channel)].generation.fetch_add(1, std::memory_order_release);
     const Voice voice{channel, ++generations_[static_cast<size_t>(channel)]};
     mixer.RegisterEffect(channel, &FilterEffect, nullptr, nullptr);
