@@ -200,7 +200,8 @@ void AlsaLine(const char* file, int line, const char* function, int, const char*
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  Debug::LogVerbose("Audio: ALSA ", file, ":", line, " (", function, "): ", text);
+  Debug::LogVerbose("Audio: ALSA ", file != nullptr ? file : "?", ":", line, " (",
+                    function != nullptr ? function : "?", "): ", text);
 }
 
 // Only where SDL was built with ALSA; elsewhere the library is not there and nothing changes.
