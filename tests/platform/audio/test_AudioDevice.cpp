@@ -1,18 +1,25 @@
-// The mixer device: it opens on SDL's dummy driver and plays through it, and a driver or card
-// that is not there is a silent run reported once as such, with the recorder still taking the
-// sounds.
+// The mixer device: it opens on SDL's dummy driver and plays through it, its low-pass works on
+// what reaches the card (SDL's disk driver), and a driver or card that is not there is a
+// silent run reported once as such, with the recorder still taking the sounds.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "AudioTestClips.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/GameObject.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -52,6 +59,46 @@ TEST_F(AudioDeviceTest, DummyDriverOpensAndPlaysThroughTheMixer) {
   EXPECT_FALSE(AudioDevice::isOpen());
   source->Play();
   EXPECT_EQ(AudioRecorder::played().size(), 1u);
+}
+
+// What the device played, through SDL's disk driver: the left channel of `seconds` of the mix
+// of a looping noise clip under a low-pass at `cutoff` (a difference filter's RMS, the energy
+// above a few kHz).
+float DeviceHighBand(const TempDir& dir, float cutoff) {
+  const std::string file = (dir / "device.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  if (!AudioDevice::Open()) return -1.0f;
+  GameObject* obj = GameObject::Create("Speaker");
+  AudioSource* source = obj->AddComponent<AudioSource>();
+  obj->AddComponent<AudioLowPassFilter>()->cutoffFrequency = cutoff;
+  source->clip = TestClip(1.0f, 0.0f, 0.3f);
+  source->loop = true;
+  source->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  AudioDevice::Close();
+  unsetenv("SDL_DISKAUDIOFILE");
+  Object::DestroyImmediate(obj);
+
+  const std::string bytes = dir.Read("device.raw");
+  std::vector<int16_t> s(bytes.size() / sizeof(int16_t));
+  std::memcpy(s.data(), bytes.data(), s.size() * sizeof(int16_t));
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = 2; i < s.size(); i += 2, ++n) {
+    const double d = (s[i] - s[i - 2]) / 32768.0;
+    sum += d * d;
+  }
+  return n == 0 ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(n)));
+}
+
+TEST_F(AudioDeviceTest, DeviceFilterTakesTheHighBandAway) {
+  TempDir dir;
+  const float open = DeviceHighBand(dir, 16000.0f);
+  const float closed = DeviceHighBand(dir, 500.0f);
+  ASSERT_GT(open, 0.0f) << "the disk driver did not open";
+  EXPECT_GT(open, 0.02f);
+  EXPECT_LT(closed, open * 0.1f) << "open " << open << ", closed " << closed;
 }
 
 TEST_F(AudioDeviceTest, MissingDriverIsASilentRunNotASuccess) {
