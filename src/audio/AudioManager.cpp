@@ -28,7 +28,11 @@ void AudioManager::Update() {
 }
 
 void AudioManager::PlayClip(const Clips& group, int index, const char* groupName) {
-  AudioSource* source = sound.get();
+  PlayOn(sound.get(), group, index, groupName);
+}
+
+void AudioManager::PlayOn(AudioSource* source, const Clips& group, int index,
+                          const char* groupName) {
   if (source == nullptr) return;
   if (index < 0 || index >= static_cast<int>(group.size()) || !group[index]) {
     Debug::LogWarning("AudioManager: no clip ", groupName, "[", index, "]");
@@ -123,9 +127,9 @@ void AudioManager::PlayWaterSplash(const Vector3& pos) {
   AudioSource* source = sounds[soundID].get();
   Transform* place = sndTransforms[soundID].get();
   soundID = (soundID + 1) % max_audio;
-  if (source == nullptr || place == nullptr || WaterClip.empty()) return;
+  if (source == nullptr || place == nullptr) return;
   place->SetPosition(pos);
-  source->PlayOneShot(WaterClip[Random::Range(0, static_cast<int>(WaterClip.size()))]);
+  PlayOn(source, WaterClip, Random::Range(0, static_cast<int>(WaterClip.size())), "WaterClip");
 }
 
 void AudioManager::RefreshVolume() {

@@ -70,8 +70,10 @@ class AudioManager : public Behaviour {
   static void Reflect(TypeInfo<AudioManager>& t);
 
  private:
-  // Entry `index` of `group` on the shared source; a missing entry is a warning naming it.
+  // Entry `index` of `group` on the shared source (or on `source`); a missing entry is a
+  // warning naming it.
   void PlayClip(const Clips& group, int index, const char* groupName);
+  static void PlayOn(AudioSource* source, const Clips& group, int index, const char* groupName);
   // One entry of [first, first + count) chosen uniformly.
   void PlayAny(const Clips& group, int first, int count, const char* groupName);
   static bool RateLimit(float& timer, float limit);

@@ -134,6 +134,7 @@ void RoomManager::ShowRoomSelection() {
     if (Text* t = label.get()) t->gameObject()->SetActive(true);
   }
   isOpened = true;
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayMapOpen();
   UIManager::ShowUI(UIManager::id::Room);
   if (SessionData::data && DataUser::data)
     SessionData::data->TempCountry = DataUser::data->cur_room;
@@ -149,6 +150,7 @@ void RoomManager::ShowRoomSelection() {
 
 void RoomManager::HideRoomSelection() {
   isOpened = false;
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayMapClose();
   UIManager::HideUI(UIManager::id::Room);
   UIManager::ShowUI(UIManager::id::Loading);
   DataManager::SaveAllData();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/device/Haptics.h"
@@ -22,6 +24,11 @@ const char* kScene = R"({ "objects": [
         "CurrencyClip": ["Sounds/Currency/coins_add_0", "Sounds/Currency/coins_add_1",
                          "Sounds/Currency/coins_deduct", "Sounds/Currency/gems_add",
                          "Sounds/Currency/gems_deduct", "Sounds/Currency/no_currency"],
+        "MapClip": ["Sounds/Map/map_open_0", "Sounds/Map/map_open_1",
+                    "Sounds/Map/map_close_0", "Sounds/Map/map_close_1"],
+        "ResultClip": ["Sounds/Result/failed_voice_0", "Sounds/Result/failed_voice_1",
+                       "Sounds/Result/failed_jingle", "Sounds/Result/success_voice_0",
+                       "Sounds/Result/success_voice_1", "Sounds/Result/success_jingle"],
         "InterfaceClip": ["Sounds/Interface/ui_unlock", "Sounds/Interface/ui_tick",
                           "Sounds/Interface/ui_close", "Sounds/Interface/ui_select"] } ] } ] })";
 
@@ -91,13 +98,26 @@ TEST_F(AudioManagerTest, FixedPositionsAndPulses) {
                         {&AudioManager::PlayGemsAdd, "Sounds/Currency/gems_add"},
                         {&AudioManager::PlayGemsDeduct, "Sounds/Currency/gems_deduct"},
                         {&AudioManager::PlayNoCurrency, "Sounds/Currency/no_currency"},
-                        {&AudioManager::PlayCoinsAdd, "Sounds/Currency/coins_add_"}};
+                        {&AudioManager::PlayCoinsAdd, "Sounds/Currency/coins_add_"},
+                        {&AudioManager::PlayMapOpen, "Sounds/Map/map_open_"},
+                        {&AudioManager::PlayMapClose, "Sounds/Map/map_close_"},
+                        {&AudioManager::PlayFailedVoice, "Sounds/Result/failed_voice_"},
+                        {&AudioManager::PlayFailed, "Sounds/Result/failed_jingle"},
+                        {&AudioManager::PlaySuccessVoice, "Sounds/Result/success_voice_"},
+                        {&AudioManager::PlaySuccess, "Sounds/Result/success_jingle"}};
   for (const Case& c : cases) {
+    // Every draw stays in its place; a pair (a name ending in '_') reaches both entries.
     AudioRecorder::Clear();
-    (audio().*c.play)();
-    EXPECT_EQ(AudioRecorder::CountPlayed(c.clip), 1) << c.clip;
+    for (int i = 0; i < 16; ++i)
+      (audio().*c.play)();
+    const std::string clip = c.clip;
+    EXPECT_EQ(AudioRecorder::CountPlayed(clip), 16) << clip;
+    if (clip.ends_with('_')) {
+      EXPECT_GT(AudioRecorder::CountPlayed(clip + "0"), 0) << clip;
+      EXPECT_GT(AudioRecorder::CountPlayed(clip + "1"), 0) << clip;
+    }
   }
-  EXPECT_EQ(Haptics::playedCount(HapticType::Failure), 1);
+  EXPECT_EQ(Haptics::playedCount(HapticType::Failure), 16);
 
   audio().PlayInterface(3);
   EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Interface/ui_select"), 1);
@@ -107,9 +127,10 @@ TEST_F(AudioManagerTest, FixedPositionsAndPulses) {
 TEST_F(AudioManagerTest, MissingClipWarnsWithItsPlace) {
   AllowProblems();
   audio().PlayInterface(8);
-  audio().PlaySuccess();
+  audio().WhooshClip.clear();
+  audio().PlayWhoosh();
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip InterfaceClip[8]"));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip ResultClip[5]"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no clip WhooshClip[0]"));
 }
 
 }  // namespace

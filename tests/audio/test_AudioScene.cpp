@@ -1,10 +1,12 @@
-// The game scene's audio: volume 0 silences the effects but not the ambience.
+// The game scene's audio: volume 0 silences the effects but not the ambience; the room screen
+// sounds as it opens and closes.
 
 #include <gtest/gtest.h>
 
 #include "audio/AmbientManager.h"
 #include "audio/AudioManager.h"
 #include "platform/audio/AudioRecorder.h"
+#include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
 #include "support/GameFixture.h"
 
@@ -34,6 +36,16 @@ TEST_F(AudioSceneTest, SoundVolumeZeroSilencesEffectsButNotTheAmbience) {
   EXPECT_GT(ambient.sounds[AmbientManager::soundNextID]->EffectiveVolume() +
                 ambient.sounds[AmbientManager::soundCurID]->EffectiveVolume(),
             0.5f);
+}
+
+TEST_F(AudioSceneTest, RoomScreenSoundsAsItOpensAndCloses) {
+  Boot();
+  AudioRecorder::Clear();
+  RoomManager::Instance->ShowRoomSelection();
+  EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Map/map_open_"), 1);
+  RoomManager::Instance->HideRoomSelection();
+  EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Map/map_close_"), 1);
+  EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Map/"), 2);
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ Buffer Click(Params& p, Rng& rng) {
   for (size_t i = 0; i < tone.size(); ++i) {
     const float t = Seconds(i);
     phase += 2.0f * kPi * hz * (1.0f + sweep * t / len) / kRate;
-    tone[i] = std::sin(phase) * std::exp(-t / 0.012f) +
-              body * 0.6f * std::sin(phase * 0.5f) * std::exp(-t / 0.02f);
+    // A 1.5 ms rise keeps the click soft: a step at the start would snap.
+    const float rise = std::min(1.0f, t / 0.0015f);
+    tone[i] = rise * (std::sin(phase) * std::exp(-t / 0.012f) +
+                      body * 0.6f * std::sin(phase * 0.5f) * std::exp(-t / 0.02f));
   }
   std::vector<float> tick = NoiseBurst(len, 0.0005f, 0.003f, rng);
   Filter(tick, Biquad::BandPass(hz * 2.0f, 1.2f));
@@ -154,6 +156,7 @@ Buffer Jingle(Params& p, Rng& rng) {
       s[i] = env * (std::sin(phase) + 0.25f * std::sin(phase * 3.93f) * std::exp(-t / 0.03f) +
                     0.15f * std::sin(phase * 2.0f));
     }
+    Release(s, 0.03f);
     b.AddMono(s, spacing * static_cast<float>(n), 0.6f, 0);
     if (sparkle > 0.0f && final) {
       std::vector<float> bell =
@@ -193,7 +196,8 @@ Buffer Thud(Params& p, Rng& rng) {
 // Air rushing past: noise through a band that sweeps, panned across.
 Buffer Whoosh(Params& p, Rng& rng) {
   const float len = p.Num("length", 0.45f), from = p.Num("from", 500), to = p.Num("to", 2500);
-  const float peakAt = p.Num("peak", 0.45f);
+  // Where the rush is loudest, as a share of the length ("peak" is the level, as everywhere).
+  const float peakAt = p.Num("crest", 0.45f);
   Buffer b(len);
   Biquad fl = Biquad::BandPass(from, 1.4f), fr = Biquad::BandPass(from, 1.4f);
   for (size_t i = 0; i < b.frames(); ++i) {

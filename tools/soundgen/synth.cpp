@@ -162,7 +162,15 @@ std::vector<float> Struck(float hz, const std::vector<float>& ratios,
   // A 1 ms attack takes the click off the strike without softening it.
   for (size_t i = 0; i < std::min<size_t>(s.size(), kRate / 1000); ++i)
     s[i] *= static_cast<float>(i) / (kRate / 1000.0f);
+  Release(s, 0.02f);
   return s;
+}
+
+void Release(std::vector<float>& s, float seconds) {
+  const size_t n = std::min(s.size(), static_cast<size_t>(seconds * kRate));
+  for (size_t i = 0; i < n; ++i)
+    s[s.size() - 1 - i] *=
+        0.5f - 0.5f * std::cos(kPi * static_cast<float>(i) / static_cast<float>(n));
 }
 
 std::vector<float> NoiseBurst(float seconds, float attack, float decay, Rng& rng) {

@@ -64,6 +64,8 @@ float NoteHz(float base, float semitones);
 std::vector<float> Struck(float hz, const std::vector<float>& ratios,
                           const std::vector<float>& amps, const std::vector<float>& decays,
                           float seconds, Rng& rng, float detune = 0.0f);
+// A raised-cosine fade over the last `seconds`: a tone cut while it still rings never clicks.
+void Release(std::vector<float>& s, float seconds);
 // White noise with an attack and an exponential decay.
 std::vector<float> NoiseBurst(float seconds, float attack, float decay, Rng& rng);
 void Filter(std::vector<float>& s, Biquad f);

@@ -50,6 +50,10 @@ class AudioOutput {
 
 AudioOutput& Recorder();
 
+// Every voice is mixed 6 dB down. Clips peak near -3 dBFS, and a results screen stacks a
+// jingle, a voice, whooshes and a payout over the ambience: at full gain that sum clips.
+constexpr float kMixGain = 0.5f;
+
 // Balance pan: the far side fades out, the near side stays at full gain.
 inline void PanGains(const VoiceMix& mix, float& left, float& right) {
   left = mix.gain * (mix.pan > 0.0f ? 1.0f - mix.pan : 1.0f);

@@ -108,6 +108,8 @@ class RecordingOutput final : public AudioOutput {
     const size_t length = s.size() / 2;
     float left = 0, right = 0;
     PanGains(v.mix, left, right);
+    left *= kMixGain;
+    right *= kMixGain;
     const bool filtered = v.mix.cutoff > 0.0f;
     for (size_t i = 0; i < frames; ++i) {
       if (v.frame >= length) {

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 
 #include "platform/app/Debug.h"
 #include "platform/audio/AudioDevice.h"
@@ -27,6 +29,7 @@ struct MixerApi {
   decltype(&Mix_FreeChunk) FreeChunk = nullptr;
   decltype(&Mix_GroupAvailable) GroupAvailable = nullptr;
   decltype(&Mix_RegisterEffect) RegisterEffect = nullptr;
+  decltype(&Mix_UnregisterAllEffects) UnregisterAllEffects = nullptr;
   decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
   decltype(&Mix_HaltChannel) HaltChannel = nullptr;
   decltype(&Mix_Pause) Pause = nullptr;
@@ -56,6 +59,7 @@ bool LoadMixer() {
                      Find(mixer.FreeChunk, "Mix_FreeChunk") &&
                      Find(mixer.GroupAvailable, "Mix_GroupAvailable") &&
                      Find(mixer.RegisterEffect, "Mix_RegisterEffect") &&
+                     Find(mixer.UnregisterAllEffects, "Mix_UnregisterAllEffects") &&
                      Find(mixer.PlayChannelTimed, "Mix_PlayChannelTimed") &&
                      Find(mixer.HaltChannel, "Mix_HaltChannel") && Find(mixer.Pause, "Mix_Pause") &&
                      Find(mixer.Resume, "Mix_Resume") && Find(mixer.Playing, "Mix_Playing") &&
@@ -124,13 +128,24 @@ class SdlOutput final : public AudioOutput {
               bool) override {
     if (clip == nullptr || !clip->IsValid()) return {};
     Mix_Chunk* chunk = ChunkOf(*clip);
+    if (chunk == nullptr) {
+      Debug::LogWarning("Audio: the mixer cannot take ", clip->path(), ": ", SDL_GetError());
+      return {};
+    }
+    // Every channel busy: the sound is dropped, as the recorder drops it.
     const int channel = mixer.GroupAvailable(-1);
-    if (chunk == nullptr || channel < 0) return {};
+    if (channel < 0) return {};
     filters[static_cast<size_t>(channel)].generation.fetch_add(1, std::memory_order_release);
     const Voice voice{channel, ++generations_[static_cast<size_t>(channel)]};
     mixer.RegisterEffect(channel, &FilterEffect, nullptr, nullptr);
     Apply(channel, mix);
-    if (mixer.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) return {};
+    if (mixer.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
+      // The effect would stay on the idle channel and run twice with the next sound.
+      mixer.UnregisterAllEffects(channel);
+      Debug::LogWarning("Audio: cannot play ", clip->path(), ": ", SDL_GetError());
+      return {};
+    }
+    Debug::LogVerbose("Audio: ", clip->path(), " on channel ", channel, " at ", mix.gain);
     return voice;
   }
 
@@ -163,7 +178,8 @@ class SdlOutput final : public AudioOutput {
   static void Apply(int channel, const VoiceMix& mix) {
     float left = 0, right = 0;
     PanGains(VoiceMix{1.0f, mix.pan, 0.0f, 1.0f}, left, right);
-    mixer.Volume(channel, static_cast<int>(std::clamp(mix.gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    mixer.Volume(channel,
+                 static_cast<int>(std::clamp(mix.gain, 0.0f, 1.0f) * kMixGain * MIX_MAX_VOLUME));
     mixer.SetPanning(channel, static_cast<Uint8>(left * 255.0f),
                      static_cast<Uint8>(right * 255.0f));
     ChannelFilter& f = filters[static_cast<size_t>(channel)];
@@ -176,6 +192,32 @@ class SdlOutput final : public AudioOutput {
 
 bool open = false;
 
+// ALSA writes its own lines to stderr while it looks for a card that is not there. They go to
+// the log at debug level instead; the failure itself is reported once, with SDL's reason.
+void AlsaLine(const char* file, int line, const char* function, int, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Debug::LogVerbose("Audio: ALSA ", file != nullptr ? file : "?", ":", line, " (",
+                    function != nullptr ? function : "?", "): ", text);
+}
+
+// Only where SDL was built with ALSA; elsewhere the library is not there and nothing changes.
+void RouteAlsaMessages() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  void* alsa = SDL_LoadObject("libasound.so.2");
+  if (alsa == nullptr) {
+    SDL_ClearError();
+    return;
+  }
+  if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+    set(&AlsaLine);
+  SDL_ClearError();
+}
+
 }  // namespace
 }  // namespace audio_detail
 
@@ -186,6 +228,7 @@ bool AudioDevice::Open() {
     Debug::Log("Audio: no mixer library (", SDL_GetError(), "); playing silent");
     return false;
   }
+  RouteAlsaMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Debug::Log("Audio: no sound device (", SDL_GetError(), "); playing silent");
     return false;

@@ -1,12 +1,14 @@
-// What the recorder hears: sounding voices make a mix above silence, and closing a low-pass
-// takes the high band away.
+// What the recorder hears: sounding voices make a mix above silence, closing a low-pass takes
+// the high band away, and the busiest moment of the game does not clip.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "AudioTestClips.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/AudioSource.h"
@@ -51,8 +53,8 @@ TEST_F(AudioMixTest, SoundingVoicesAreAboveSilence) {
   source->PlayOneShot(TestClip(1.0f, 440.0f, 0.5f));
   const std::vector<float> mix = Render(30);
   EXPECT_NEAR(mix.size(), 30.0 / 60.0 * AudioClip::kFrequency * 2, 4);
-  // A sine at half scale: RMS 0.5 / sqrt 2.
-  EXPECT_NEAR(Rms(mix), 0.354f, 0.02f);
+  // A sine at half scale, mixed 6 dB down: RMS 0.5 × 0.5 / sqrt 2.
+  EXPECT_NEAR(Rms(mix), 0.177f, 0.01f);
 }
 
 TEST_F(AudioMixTest, ClosingTheLowPassDropsTheHighBand) {
@@ -69,6 +71,34 @@ TEST_F(AudioMixTest, ClosingTheLowPassDropsTheHighBand) {
   const float closed = HighBand(Render(30));
   EXPECT_GT(open, 0.05f);
   EXPECT_LT(closed, open * 0.1f) << "open " << open << ", closed " << closed;
+}
+
+TEST_F(AudioMixTest, AResultsScreenStackStaysBelowFullScale) {
+  // What the results screen plays within half a second, the outcome twice over, at full
+  // volume over the loudest ambience.
+  AudioSource* source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  auto clip = [](const char* path) {
+    return AssetRef<AudioClip>{Resources::Load<AudioClip>(path)};
+  };
+  source->clip = clip("Sounds/Ambient/soft_rain");
+  source->Play();
+  AudioRecorder::StartCapture();
+  for (int twice = 0; twice < 2; ++twice) {
+    source->PlayOneShot(clip("Sounds/Result/success_jingle"));
+    source->PlayOneShot(clip("Sounds/Result/success_voice_0"));
+    source->PlayOneShot(clip("Sounds/Whoosh/whoosh_0"));
+    Step(6);
+  }
+  source->PlayOneShot(clip("Sounds/Whoosh/whoosh_1"));
+  source->PlayOneShot(clip("Sounds/Currency/coins_add_1"));
+  source->PlayOneShot(clip("Sounds/Currency/gems_add"));
+  Step(60);
+  AudioRecorder::StopCapture();
+  float peak = 0;
+  for (float v : AudioRecorder::capture())
+    peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_LT(peak, 1.0f);
 }
 
 }  // namespace
