@@ -104,7 +104,9 @@ bool ChildNode(const UINode& parent, GameObject& child, UINode& out) {
 }  // namespace ui_detail
 
 void Canvas::Reflect(TypeInfo<Canvas>& t) {
-  t.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("faceCamera", &Canvas::faceCamera);
 }
 
 float Canvas::scaleFactor() const {

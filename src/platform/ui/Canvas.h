@@ -3,9 +3,10 @@
 // hierarchy order (later siblings on top). A screen-space canvas covers the screen, sized
 // Screen / scaleFactor (its CanvasScaler, or 1); canvases are stacked by sortingOrder. A
 // world-space canvas is a rectangle of its RectTransform's size in the plane of its object,
-// for labels in the 3D scene; it takes no pointer input. A Canvas below another one is laid
-// out and drawn as part of the outer canvas (its sortingOrder is not used), and hides its
-// objects when disabled.
+// for labels in the 3D scene; with `faceCamera` it turns to face the main camera wherever
+// that looks from, so a label over the machine reads the same in the menu and the level. A Canvas
+// below another one is laid out and drawn as part of the outer canvas (its sortingOrder is not
+// used), and hides its objects when disabled.
 
 #include <vector>
 
@@ -44,6 +45,8 @@ class Canvas : public Behaviour {
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
+  // World space only: drawn turned to the main camera's orientation (a billboard).
+  bool faceCamera = false;
 
   // Screen pixels per canvas pixel (1 for world space).
   float scaleFactor() const;
