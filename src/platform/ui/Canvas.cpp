@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UIWalk.h"
@@ -142,6 +143,12 @@ UIPlacement Canvas::RootPlacement() const {
     p.toCanvas[2] = glm::vec3(pivot * extent, 1.0f);
   }
   return p;
+}
+
+Matrix4x4 Canvas::WorldMatrix(const Camera& viewer) const {
+  const Transform& t = *transform();
+  if (!faceCamera) return t.localToWorldMatrix();
+  return Math::TRS(t.position(), viewer.transform()->rotation(), t.lossyScale());
 }
 
 Canvas* Canvas::RootOf(const GameObject& obj) {

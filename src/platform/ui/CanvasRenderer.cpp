@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <memory>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "platform/app/Debug.h"
 #include "platform/render/GlProgram_internal.h"
 #include "platform/scene/GameObject.h"
@@ -95,16 +93,6 @@ Matrix4x4 ScreenCanvasToClip(const Canvas& canvas) {
   m[3][0] = -1.0f;
   m[3][1] = -1.0f;
   return m;
-}
-
-// A world-space canvas's placement; a billboard keeps its position and scale but takes the
-// camera's orientation, so it always faces the view square on.
-Matrix4x4 WorldCanvasToWorld(const Canvas& canvas, const Camera& camera) {
-  const Transform& t = *canvas.transform();
-  if (!canvas.faceCamera) return t.localToWorldMatrix();
-  const Matrix4x4 rotation = glm::mat4_cast(camera.transform()->rotation());
-  return glm::translate(Matrix4x4(1.0f), t.position()) * rotation *
-         glm::scale(Matrix4x4(1.0f), t.lossyScale());
 }
 
 }  // namespace
@@ -356,7 +344,7 @@ void UIRenderer::Render() {
       if ((main->cullingMask & (1 << canvas->gameObject()->layer())) == 0) continue;
       const CanvasBuffers& buffers = BuffersFor(*canvas);
       stats_.canvases += 1;
-      Draw(buffers, viewProjection * WorldCanvasToWorld(*canvas, *main));
+      Draw(buffers, viewProjection * canvas->WorldMatrix(*main));
     }
   }
 
