@@ -4,6 +4,7 @@
 
 #include "UIFixture.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -85,6 +86,33 @@ TEST_F(CanvasScalerTest, ScreensKeepTheirLayoutOnPhonesAndTablets) {
     EXPECT_LE(middle.yMax(), bar.yMin());
     EXPECT_GE(middle.yMin(), button.yMax() - 1.0f);
   }
+}
+
+TEST_F(CanvasScalerTest, SafeAreaKeepsControlsClearOfTheNotchAndHomeBar) {
+  Screen::width = 1080;
+  Screen::height = 2340;
+  GameObject* canvas = MakeCanvas();
+  canvas->AddComponent<CanvasScaler>();
+  GameObject* safe = MakeBox(canvas, "Safe", {0, 0}, {0, 0});
+  GameObject* bar = MakeBox(safe, "TopBar", {0, 0}, {1000, 160}, {0.5f, 1});
+  bar->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+  const auto topOf = [&] {
+    const UIPlacement p = RectTransform::PlacementOf(*bar);
+    return p.canvas->CanvasToScreen(p.ToCanvas(p.rect.max())).y;
+  };
+  safe->AddComponent<SafeArea>();
+  EXPECT_FLOAT_EQ(topOf(), 2340);
+
+  Screen::safeInsetTop = 132;
+  Screen::safeInsetBottom = 63;
+  Step();
+  EXPECT_NEAR(topOf(), 2340 - 132, 0.5f);
+  const UIPlacement area = RectTransform::PlacementOf(*safe);
+  EXPECT_NEAR(area.canvas->CanvasToScreen(area.ToCanvas(area.rect.min())).y, 63, 0.5f);
+  // Insets wider than the screen leave an empty area rather than an inverted one.
+  Screen::safeInsetTop = 3000;
+  Step();
+  EXPECT_GE(RectTransform::PlacementOf(*safe).rect.height, 0.0f);
 }
 
 }  // namespace
