@@ -17,15 +17,16 @@
 #include "core/CoreManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
+#include "economy/GameResults.h"
+#include "menus/MainMenu.h"
+#include "menus/ShopMoreCurrency.h"
 #include "platform/app/Backend.h"
 #include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
-#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/SceneManager.h"
@@ -33,6 +34,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Screen.h"
+#include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
 
 #ifndef PT_ASSET_DIR_DEFAULT
@@ -89,20 +91,24 @@ std::vector<std::string> SplitList(const std::string& list) {
   return out;
 }
 
-// A screen's own show method: a method without arguments named "Show" + the screen's name on
-// a component of the screen's object (the switcher's own component aside).
-void CallOwnShow(GameObject& screen) {
-  const std::string name = "Show" + screen.name;
-  for (const auto& c : screen.components()) {
-    if (dynamic_cast<UIAnimation*>(c.get()) != nullptr) continue;
-    for (const TypeInfoBase* type = TypeRegistry::Find(typeid(*c)); type != nullptr;
-         type = type->base()) {
-      const MethodInfo* method = type->FindMethod(name);
-      if (method != nullptr && method->arg == MethodArgKind::None) {
-        method->call(c.get(), {});
-        return;
-      }
-    }
+// The screen's own show method, where it has one: it fills the screen as the game would
+// before showing it (the results count a level, the room list opens its labels).
+void CallOwnShow(UIManager::id screen) {
+  switch (screen) {
+    case UIManager::id::MenuMain:
+      if (MainMenu::Instance) MainMenu::Instance->ShowMenu();
+      break;
+    case UIManager::id::Room:
+      if (RoomManager::Instance) RoomManager::Instance->ShowRoomSelection();
+      break;
+    case UIManager::id::GameResults:
+      if (GameResults::Instance) GameResults::Instance->ShowResults(true);
+      break;
+    case UIManager::id::ShopMoreCurrency:
+      if (ShopMoreCurrency::Instance) ShopMoreCurrency::Instance->ShowMoreGems(250);
+      break;
+    default:
+      break;
   }
 }
 
@@ -122,7 +128,7 @@ bool Shoot(UIManager::id screen, const std::string& file, int& draws) {
   }
   HideAll();
   UIManager::ShowUI(screen);
-  CallOwnShow(*anim->gameObject());
+  CallOwnShow(screen);
   Frames(kSettleFrames);
   // The last frame is drawn again and read before it is presented.
   Frame();
