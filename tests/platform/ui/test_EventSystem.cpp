@@ -1,5 +1,7 @@
 // Pointer ray casts over the canvases and the press, release and click rules.
 
+#include <tuple>
+
 #include "UIFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -220,6 +222,19 @@ TEST_F(StackedScreens, TheTopmostShownScreenTakesTheTap) {
     EXPECT_EQ(play + close, clicked.empty() ? 0 : 1);
     EXPECT_EQ(events->IsPointerOverGameObject(centre), c.overInterface);
     events->enabled = true;
+  }
+
+  // The sliding variants: in place once shown, letting taps through as soon as they leave.
+  for (const auto& [clip, time, clicked] :
+       {std::tuple{"show_l", 1.0f, "Close"}, std::tuple{"show_r", 1.0f, "Close"},
+        std::tuple{"hide_l", 0.0f, "Play"}, std::tuple{"hide_r", 0.0f, "Play"}}) {
+    SCOPED_TRACE(clip);
+    Set(menu, S::Shown);
+    settings->GetComponent<Animator>()->Play(clip, -1, time);
+    Step();
+    play = close = 0;
+    Tap(centre);
+    EXPECT_EQ(play == 1 ? "Play" : close == 1 ? "Close" : "", std::string(clicked));
   }
 
   // A group that holds a shown screen's controls off still keeps taps from the screen below.
