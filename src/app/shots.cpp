@@ -32,6 +32,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
 #include "platform/ui/Screen.h"
 #include "rooms/RoomManager.h"
@@ -130,6 +131,12 @@ bool Shoot(UIManager::id screen, const std::string& file, int& draws) {
   UIManager::ShowUI(screen);
   CallOwnShow(screen);
   Frames(kSettleFrames);
+  const auto* group = anim->GetComponent<CanvasGroup>();
+  if (group != nullptr && group->alpha < 0.5f) {
+    Debug::LogWarning("pushtopia-shots: screen ", kScreens[index],
+                      " did not show (its alpha is ", group->alpha, "); skipped");
+    return false;
+  }
   // The last frame is drawn again and read before it is presented.
   Frame();
   const bool written = ScreenCapture::CaptureScreenshot(file);
