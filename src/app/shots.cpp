@@ -133,8 +133,8 @@ bool Shoot(UIManager::id screen, const std::string& file, int& draws) {
   Frames(kSettleFrames);
   const auto* group = anim->GetComponent<CanvasGroup>();
   if (group != nullptr && group->alpha < 0.5f) {
-    Debug::LogWarning("pushtopia-shots: screen ", kScreens[index],
-                      " did not show (its alpha is ", group->alpha, "); skipped");
+    Debug::LogWarning("pushtopia-shots: screen ", kScreens[index], " did not show (its alpha is ",
+                      group->alpha, "); skipped");
     return false;
   }
   // The last frame is drawn again and read before it is presented.
