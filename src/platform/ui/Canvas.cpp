@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UIWalk.h"
@@ -104,7 +105,9 @@ bool ChildNode(const UINode& parent, GameObject& child, UINode& out) {
 }  // namespace ui_detail
 
 void Canvas::Reflect(TypeInfo<Canvas>& t) {
-  t.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("faceCamera", &Canvas::faceCamera);
 }
 
 float Canvas::scaleFactor() const {
@@ -140,6 +143,12 @@ UIPlacement Canvas::RootPlacement() const {
     p.toCanvas[2] = glm::vec3(pivot * extent, 1.0f);
   }
   return p;
+}
+
+Matrix4x4 Canvas::WorldMatrix(const Camera& viewer) const {
+  const Transform& t = *transform();
+  if (!faceCamera) return t.localToWorldMatrix();
+  return Math::TRS(t.position(), viewer.transform()->rotation(), t.lossyScale());
 }
 
 Canvas* Canvas::RootOf(const GameObject& obj) {

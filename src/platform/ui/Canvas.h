@@ -3,9 +3,11 @@
 // hierarchy order (later siblings on top). A screen-space canvas covers the screen, sized
 // Screen / scaleFactor (its CanvasScaler, or 1); canvases are stacked by sortingOrder. A
 // world-space canvas is a rectangle of its RectTransform's size in the plane of its object,
-// for labels in the 3D scene; it takes no pointer input. A Canvas below another one is laid
-// out and drawn as part of the outer canvas (its sortingOrder is not used), and hides its
-// objects when disabled.
+// for labels in the 3D scene; with `faceCamera` it turns to face the main camera wherever
+// that looks from, so a label over the machine reads the same in the menu and the level. Rays
+// from the main camera reach world-space canvases below every screen-space one. A Canvas
+// below another one is laid out and drawn as part of the outer canvas (its sortingOrder is not
+// used), and hides its objects when disabled.
 
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/ui/RectTransform.h"
 
+class Camera;
 class Graphic;
 
 // One step of drawing a canvas, for the renderer.
@@ -44,6 +47,8 @@ class Canvas : public Behaviour {
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
+  // World space only: drawn turned to the main camera's orientation (a billboard).
+  bool faceCamera = false;
 
   // Screen pixels per canvas pixel (1 for world space).
   float scaleFactor() const;
@@ -54,6 +59,9 @@ class Canvas : public Behaviour {
   UIPlacement RootPlacement() const;
   Vector2 ScreenToCanvas(Vector2 screen) const { return screen / scaleFactor(); }
   Vector2 CanvasToScreen(Vector2 point) const { return point * scaleFactor(); }
+  // A world-space canvas's pixels to world space as `viewer` sees it (a billboard takes the
+  // viewer's orientation).
+  Matrix4x4 WorldMatrix(const Camera& viewer) const;
 
   // What the renderer draws for this canvas, in order. `out` is cleared first.
   void CollectDrawItems(std::vector<UIDrawItem>& out) const;

@@ -344,7 +344,7 @@ void UIRenderer::Render() {
       if ((main->cullingMask & (1 << canvas->gameObject()->layer())) == 0) continue;
       const CanvasBuffers& buffers = BuffersFor(*canvas);
       stats_.canvases += 1;
-      Draw(buffers, viewProjection * canvas->transform()->localToWorldMatrix());
+      Draw(buffers, viewProjection * canvas->WorldMatrix(*main));
     }
   }
 

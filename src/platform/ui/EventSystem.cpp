@@ -1,7 +1,10 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UIWalk.h"
 
@@ -72,23 +75,53 @@ void EventSystem::RaycastAll(Vector2 screenPosition, std::vector<GameObject*>& o
   // Topmost canvas first.
   for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
     const Canvas& canvas = **it;
-    ui_detail::UINode root;
-    if (canvas.renderMode != Canvas::RenderMode::ScreenSpaceOverlay ||
-        !ui_detail::RootNode(canvas, root))
-      continue;
-    const Vector2 point = canvas.ScreenToCanvas(screenPosition);
-    const size_t first = out.size();
-    auto visit = [&](const ui_detail::UINode& n) {
-      const Graphic* g = n.graphic;
-      if (g == nullptr || !g->raycastTarget || !n.group.blocksRaycasts) return;
-      if (n.clipped && !n.clip.Contains(point)) return;
-      Vector2 local;
-      if (n.place.ToLocal(point, local) && n.place.rect.Contains(local)) out.push_back(n.object);
-    };
-    auto leave = [](const ui_detail::UINode&) {};
-    ui_detail::Walk(root, visit, leave);
-    // Drawing order puts the topmost last.
-    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    if (canvas.renderMode == Canvas::RenderMode::ScreenSpaceOverlay)
+      CollectHits(canvas, canvas.ScreenToCanvas(screenPosition), out);
+  }
+  CastIntoWorld(screenPosition);
+  for (const WorldHit& hit : worldHits_)
+    CollectHits(*hit.canvas, hit.point, out);
+}
+
+void EventSystem::CollectHits(const Canvas& canvas, Vector2 point, std::vector<GameObject*>& out) {
+  ui_detail::UINode root;
+  if (!ui_detail::RootNode(canvas, root)) return;
+  const size_t first = out.size();
+  auto visit = [&](const ui_detail::UINode& n) {
+    const Graphic* g = n.graphic;
+    if (g == nullptr || !g->raycastTarget || !n.group.blocksRaycasts) return;
+    if (n.clipped && !n.clip.Contains(point)) return;
+    Vector2 local;
+    if (n.place.ToLocal(point, local) && n.place.rect.Contains(local)) out.push_back(n.object);
+  };
+  auto leave = [](const ui_detail::UINode&) {};
+  ui_detail::Walk(root, visit, leave);
+  // Drawing order puts the topmost last.
+  std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+void EventSystem::CastIntoWorld(Vector2 screenPosition) {
+  worldHits_.clear();
+  const Camera* camera = Camera::main();
+  if (camera == nullptr || !camera->pixelRect().Contains(screenPosition)) return;
+  const Ray ray = camera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0.0f});
+  for (Canvas* canvas : canvases_) {
+    if (canvas->renderMode != Canvas::RenderMode::WorldSpace) continue;
+    if ((camera->cullingMask & (1 << canvas->gameObject()->layer())) == 0) continue;
+    // The ray in the canvas's own pixels, where the canvas is the plane z = 0.
+    const Matrix4x4 toLocal = glm::inverse(canvas->WorldMatrix(*camera));
+    const Vector3 origin = Vector3(toLocal * glm::vec4(ray.origin, 1.0f));
+    const Vector3 direction = Vector3(toLocal * glm::vec4(ray.direction, 0.0f));
+    if (std::abs(direction.z) < 1e-6f) continue;
+    const float t = -origin.z / direction.z;
+    if (t <= 0.0f) continue;
+    const Vector3 local = origin + direction * t;
+    WorldHit hit{canvas, {local.x, local.y}, t * glm::length(ray.direction)};
+    // Insertion by distance, nearest first: world canvases are few.
+    auto at = worldHits_.begin();
+    while (at != worldHits_.end() && at->distance <= hit.distance)
+      ++at;
+    worldHits_.insert(at, hit);
   }
 }
 

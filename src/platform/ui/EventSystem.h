@@ -1,7 +1,8 @@
 #pragma once
 // Pointer input for the interface. The input module reports the pointer (the first touch, or
 // the mouse) each frame: OnPointerDown, OnPointerMove, OnPointerUp, in screen pixels. Each
-// is ray cast over the screen-space canvases, topmost first, and sent to the handlers on the
+// is ray cast over the screen-space canvases, topmost first, then through the main camera
+// into the world-space canvases, nearest first, and sent to the handlers on the
 // object hit or its parents (see PointerEvents.h): a click is a press and release over the
 // same click handler; moving past pixelDragThreshold starts a drag, which takes the press
 // from a button under a scroll view. `enabled = false` switches all interface input off.
@@ -28,7 +29,8 @@ class EventSystem : public Behaviour {
   int pixelDragThreshold = 10;
 
   // Objects whose graphics are under `screenPosition` and catch rays, topmost first: canvases
-  // by sortingOrder, then later siblings before earlier ones and children before parents.
+  // by sortingOrder, then later siblings before earlier ones and children before parents;
+  // world-space canvases after every screen-space one, the nearest to the camera first.
   std::vector<GameObject*> RaycastAll(Vector2 screenPosition);
   // The same into `out` (cleared first), allocating nothing once it has grown.
   void RaycastAll(Vector2 screenPosition, std::vector<GameObject*>& out);
@@ -47,6 +49,11 @@ class EventSystem : public Behaviour {
   static void Reflect(TypeInfo<EventSystem>& t);
 
  private:
+  // Appends the graphics of `canvas` that contain `point` (canvas pixels), topmost first.
+  static void CollectHits(const Canvas& canvas, Vector2 point, std::vector<GameObject*>& out);
+  // The world-space canvases the main camera's ray through `screenPosition` meets, nearest
+  // first, with where it meets each (into worldHits_).
+  void CastIntoWorld(Vector2 screenPosition);
   // The object under the pointer, or null.
   GameObject* Hit(Vector2 screenPosition);
   // Sends exit and enter events as the pointer moves from the current object to `target`.
@@ -64,5 +71,11 @@ class EventSystem : public Behaviour {
   Ref<GameObject> hovered_;
   std::vector<GameObject*> hits_;
   std::vector<Canvas*> canvases_;
+  struct WorldHit {
+    Canvas* canvas = nullptr;
+    Vector2 point;
+    float distance = 0.0f;
+  };
+  std::vector<WorldHit> worldHits_;
   std::vector<Ref<GameObject>> chain_;
 };

@@ -105,6 +105,7 @@ float TextLayout::LineHeight(const Line& line) const {
 
 float TextLayout::BreakLines(float size, float maxWidth) {
   lines_.clear();
+  brokeWord_ = false;
   const size_t n = elements_.size();
   size_t begin = 0;
   float height = 0.0f;
@@ -135,6 +136,7 @@ float TextLayout::BreakLines(float size, float maxWidth) {
     }
     const float advance = Advance(e, size);
     if (!e.space && i > begin && x + advance > maxWidth) {
+      brokeWord_ = brokeWord_ || lastBreak == n;
       const size_t end = lastBreak != n ? lastBreak + 1 : i;
       close(end);
       begin = end;
@@ -151,6 +153,13 @@ float TextLayout::BreakLines(float size, float maxWidth) {
   }
   close(n);
   return height;
+}
+
+bool TextLayout::LinesFit(float height, const Rect& rect) const {
+  // Half a pixel of slack: sizes are rounded, and a line that exactly fills is fine.
+  if (brokeWord_ || height > rect.height + 0.5f) return false;
+  return std::all_of(lines_.begin(), lines_.end(),
+                     [&](const Line& l) { return l.width <= rect.width + 0.5f; });
 }
 
 void TextLayout::Build(const Text& text, const Rect& rect, FontAtlas& font,
@@ -170,10 +179,7 @@ void TextLayout::Build(const Text& text, const Rect& rect, FontAtlas& font,
     int lo = std::max(1, std::min(text.resizeTextMinSize, text.resizeTextMaxSize));
     int hi = std::max(lo, text.resizeTextMaxSize);
     const auto fits = [&](int s) {
-      const float h = BreakLines(static_cast<float>(s), maxWidth);
-      if (h > rect.height) return false;
-      return std::all_of(lines_.begin(), lines_.end(),
-                         [&](const Line& l) { return l.width <= rect.width; });
+      return LinesFit(BreakLines(static_cast<float>(s), maxWidth), rect);
     };
     while (lo < hi) {
       const int mid = (lo + hi + 1) / 2;
@@ -185,7 +191,7 @@ void TextLayout::Build(const Text& text, const Rect& rect, FontAtlas& font,
     size = static_cast<float>(lo);
   }
   fontSize_ = size;
-  BreakLines(size, maxWidth);
+  fits_ = LinesFit(BreakLines(size, maxWidth), rect);
 
   // Lines below the rectangle are cut (the first always shows).
   float blockHeight = 0.0f;

@@ -37,6 +37,9 @@ class TextLayout {
   int lineCount() const { return shownLines_; }
   // The font size used (best fit may change it).
   float fontSize() const { return fontSize_; }
+  // Whether the text fits its rectangle at that size: every line shown, none wider than the
+  // rectangle, and no word broken between letters for want of room.
+  bool fits() const { return fits_; }
 
  private:
   struct Element {
@@ -56,8 +59,11 @@ class TextLayout {
   };
 
   void Collect(const Text& text, FontAtlas& font, const SpriteAtlas& sprites);
-  // Breaks the elements into lines at `size`; returns the height of all lines.
+  // Breaks the elements into lines at `size`; returns the height of all lines. Sets
+  // brokeWord_ when a word had to be split between letters.
   float BreakLines(float size, float maxWidth);
+  // Whether lines of that total height, just broken, fit inside `rect`.
+  bool LinesFit(float height, const Rect& rect) const;
   float Advance(const Element& e, float size) const;
   float LineHeight(const Line& line) const;
 
@@ -66,6 +72,8 @@ class TextLayout {
   std::vector<TextQuad> quads_;
   int missing_ = 0;
   int shownLines_ = 0;
+  bool brokeWord_ = false;
+  bool fits_ = true;
   float fontSize_ = 0.0f;
   float ascender_ = 0.0f, descender_ = 0.0f, lineSpacing_ = 1.0f;
 };

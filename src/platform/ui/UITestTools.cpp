@@ -11,6 +11,8 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 
 namespace {
 
@@ -26,6 +28,15 @@ bool Prepare(const GameObject* obj, Vector2& at) {
   }
   return true;
 }
+
+// The game's fonts on a page of their own, laid out on the CPU: no renderer needed.
+struct FitCheck {
+  AtlasPage page{1024, 1024};
+  SpriteAtlas sprites{page};
+  FontAtlas font{page};
+  TextLayout layout;
+  FitCheck() { font.Load(); }
+};
 
 }  // namespace
 
@@ -65,4 +76,18 @@ bool UITestTools::Drag(const GameObject* obj, Vector2 screenDelta, int steps, fl
   }
   if (EventSystem::current) EventSystem::current->OnPointerUp(at + screenDelta);
   return true;
+}
+
+bool UITestTools::TextFits(const Text& text, std::string* why) {
+  static FitCheck check;
+  const Rect rect = RectTransform::PlacementOf(*text.gameObject()).rect;
+  check.layout.Build(text, rect, check.font, check.sprites);
+  if (check.layout.fits()) return true;
+  if (why != nullptr) {
+    *why = field_detail::PathOf(text.gameObject()) + ": \"" + text.text + "\" does not fit " +
+           std::to_string(static_cast<int>(rect.width)) + " x " +
+           std::to_string(static_cast<int>(rect.height)) + " at size " +
+           std::to_string(static_cast<int>(check.layout.fontSize()));
+  }
+  return false;
 }

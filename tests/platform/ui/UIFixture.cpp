@@ -22,6 +22,8 @@ UIFixture::UIFixture() {
 UIFixture::~UIFixture() {
   Screen::width = 1080;
   Screen::height = 1920;
+  Screen::safeInsetLeft = Screen::safeInsetRight = 0;
+  Screen::safeInsetTop = Screen::safeInsetBottom = 0;
 }
 
 GameObject* UIFixture::MakeCanvas(const std::string& name, int sortingOrder) {

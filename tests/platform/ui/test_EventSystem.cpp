@@ -1,6 +1,12 @@
 // Pointer ray casts over the canvases and the press, release and click rules.
 
+#include <tuple>
+
 #include "UIFixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/assets/Resources.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
@@ -154,6 +160,127 @@ TEST_F(EventSystemTest, ColourTransitionTintsTheTargetGraphic) {
   button->interactable = false;
   Step(10);
   EXPECT_FLOAT_EQ(image->tint().a, 0.25f);
+}
+
+// Screens as the game stacks them: each a canvas with a canvas group, the game's own screen
+// animations, and a full-screen backdrop; later screens lie on top.
+class StackedScreens : public EventSystemTest {
+ protected:
+  enum class State { Hidden, Hiding, Showing, Shown };
+
+  GameObject* MakeScreen(const std::string& name, const char* button, int& clicks) {
+    GameObject* screen = MakeCanvas(name);
+    screen->AddComponent<CanvasGroup>();
+    auto* animator = screen->AddComponent<Animator>();
+    animator->controller.asset = Resources::Load<AnimatorController>("UI/screen");
+    MakeBox(screen, name + "Backdrop", {0, 0}, {1080, 1920});
+    if (button != nullptr) MakeButton(screen, button, {0, 0}, clicks);
+    return screen;
+  }
+  static void Set(GameObject* screen, State state) {
+    auto* animator = screen->GetComponent<Animator>();
+    const bool show = state == State::Showing || state == State::Shown;
+    const bool done = state == State::Hidden || state == State::Shown;
+    animator->Play(show ? "show" : "hide", -1, done ? 1.0f : 0.0f);
+  }
+};
+
+TEST_F(StackedScreens, TheTopmostShownScreenTakesTheTap) {
+  using S = State;
+  struct Case {
+    const char* name;
+    S menu, settings, overlay;
+    bool inputOn;
+    const char* clicked;  // "" when no button takes it
+    bool overInterface;   // the game's own touch handling must leave the tap alone
+  } cases[] = {
+      {"menu alone", S::Shown, S::Hidden, S::Hidden, true, "Play", true},
+      {"settings over the menu", S::Shown, S::Shown, S::Hidden, true, "Close", true},
+      {"settings just showing", S::Shown, S::Showing, S::Hidden, true, "Close", true},
+      {"settings just hiding lets the menu through", S::Shown, S::Hiding, S::Hidden, true, "Play",
+       true},
+      {"a blocking overlay", S::Shown, S::Shown, S::Shown, true, "", true},
+      {"an overlay fading in blocks at once", S::Shown, S::Hidden, S::Showing, true, "", true},
+      {"nothing shown", S::Hidden, S::Hidden, S::Hidden, true, "", false},
+      {"input stopped", S::Shown, S::Shown, S::Hidden, false, "", false},
+  };
+  int play = 0, close = 0, none = 0;
+  GameObject* menu = MakeScreen("Menu", "Play", play);
+  GameObject* settings = MakeScreen("Settings", "Close", close);
+  GameObject* overlay = MakeScreen("Overlay", nullptr, none);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set(menu, c.menu);
+    Set(settings, c.settings);
+    Set(overlay, c.overlay);
+    Step();
+    events->enabled = c.inputOn;
+    play = close = 0;
+    Tap(centre);
+    const std::string clicked = play == 1 ? "Play" : close == 1 ? "Close" : "";
+    EXPECT_EQ(clicked, c.clicked);
+    EXPECT_EQ(play + close, clicked.empty() ? 0 : 1);
+    EXPECT_EQ(events->IsPointerOverGameObject(centre), c.overInterface);
+    events->enabled = true;
+  }
+
+  // The sliding variants: in place once shown, letting taps through as soon as they leave.
+  for (const auto& [clip, time, clicked] :
+       {std::tuple{"show_l", 1.0f, "Close"}, std::tuple{"show_r", 1.0f, "Close"},
+        std::tuple{"hide_l", 0.0f, "Play"}, std::tuple{"hide_r", 0.0f, "Play"}}) {
+    SCOPED_TRACE(clip);
+    Set(menu, S::Shown);
+    settings->GetComponent<Animator>()->Play(clip, -1, time);
+    Step();
+    play = close = 0;
+    Tap(centre);
+    EXPECT_EQ(play == 1 ? "Play" : close == 1 ? "Close" : "", std::string(clicked));
+  }
+
+  // A group that holds a shown screen's controls off still keeps taps from the screen below.
+  Set(menu, S::Shown);
+  Set(settings, S::Shown);
+  Step();
+  settings->GetComponent<CanvasGroup>()->interactable = false;
+  play = close = 0;
+  Tap(centre);
+  EXPECT_EQ(play + close, 0);
+}
+
+TEST_F(EventSystemTest, WorldSpaceLabelsTakeTapsBelowTheScreens) {
+  GameObject* eye = GameObject::Create("Camera");
+  eye->AddComponent<Camera>();
+  eye->transform()->SetPosition({0, 0, -10});
+  GameObject* sign = GameObject::Create("Sign");
+  sign->AddComponent<RectTransform>()->sizeDelta = {400, 200};
+  auto* canvas = sign->AddComponent<Canvas>();
+  canvas->renderMode = Canvas::RenderMode::WorldSpace;
+  sign->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+  int clicks = 0;
+  MakeButton(sign, "Open", {100, 0}, clicks);  // 2 x 1 units, its centre 1 unit right
+
+  const Camera& camera = *Camera::main();
+  const Vector3 at = camera.WorldToScreenPoint({1, 0, 0});
+  const Vector2 onButton{at.x, at.y};
+  EXPECT_EQ(AllAt(onButton), "Open");
+  Tap(onButton);
+  EXPECT_EQ(clicks, 1);
+  const Vector3 left = camera.WorldToScreenPoint({-0.5f, 0, 0});
+  EXPECT_EQ(AllAt({left.x, left.y}), "");
+
+  // Turned edge-on, only a billboard still meets the ray square on.
+  sign->transform()->SetLocalEulerAngles({0, 89, 0});
+  EXPECT_EQ(AllAt(onButton), "");
+  canvas->faceCamera = true;
+  EXPECT_EQ(AllAt(onButton), "Open");
+  // Behind the camera nothing is hit; under a screen-space canvas the screen wins.
+  sign->transform()->SetPosition({0, 0, -20});
+  EXPECT_EQ(AllAt(onButton), "");
+  sign->transform()->SetPosition({0, 0, 0});
+  MakeBox(MakeCanvas("Screen"), "Curtain", {0, 0}, {1080, 1920});
+  EXPECT_EQ(AllAt(onButton), "Curtain Open");
+  Tap(onButton);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

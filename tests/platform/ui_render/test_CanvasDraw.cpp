@@ -161,4 +161,31 @@ TEST_F(CanvasDraw, WorldSpaceCanvasIsHiddenByNearerObjects) {
   EXPECT_TRUE(Near(PixelAt(camera, {3, 0, 0}), kBackground));
 }
 
+TEST_F(CanvasDraw, BillboardLabelFacesTheCameraFromAnySide) {
+  GameObject* canvas = GameObject::Create("Label");
+  canvas->AddComponent<RectTransform>()->sizeDelta = {4, 4};
+  auto* c = canvas->AddComponent<Canvas>();
+  c->renderMode = Canvas::RenderMode::WorldSpace;
+  Image* image = MakeImage(canvas, {-2, -2, 4, 4}, {1, 1, 0, 1});
+  image->GetComponent<RectTransform>()->anchorMin = {0.5f, 0.5f};
+  image->GetComponent<RectTransform>()->anchorMax = {0.5f, 0.5f};
+  Camera& camera = *Camera::main();
+  // Turned edge-on to the camera, a plain world-space canvas is a sliver.
+  canvas->transform()->SetLocalEulerAngles({0, 90, 0});
+  Frame();
+  EXPECT_TRUE(Near(PixelAt(camera, {1.5f, 1.5f, 0}), kBackground));
+
+  c->faceCamera = true;
+  Frame();
+  EXPECT_TRUE(Near(PixelAt(camera, {1.5f, 1.5f, 0}), {1, 1, 0, 1}));
+  // From a camera up and to the side the square still faces it: its corner lies where the
+  // camera's own right and up axes put it.
+  camera.transform()->SetPosition({-7, 5, -5});
+  camera.transform()->LookAt({0, 0, 0});
+  Frame();
+  const Vector3 corner = camera.transform()->right() * 1.5f + camera.transform()->up() * 1.5f;
+  EXPECT_TRUE(Near(PixelAt(camera, corner), {1, 1, 0, 1})) << PixelAt(camera, corner);
+  EXPECT_TRUE(Near(PixelAt(camera, corner * 1.6f), kBackground));
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UITestTools.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -186,6 +188,76 @@ TEST_F(TextLayoutTest, RichTextColourReachesItsGlyphsOnly) {
   EXPECT_TRUE(layout_.quads()[1].hasColor);
   EXPECT_EQ(layout_.quads()[1].color, (Color{1, 0, 0, 1}));
   EXPECT_FALSE(layout_.quads()[2].hasColor);
+}
+
+TEST_F(TextLayoutTest, FitsOnlyWhenEveryLineIsShownWholeAndInsideTheRect) {
+  struct Case {
+    const char* name;
+    const char* text;
+    float width, height;
+    int size;
+    bool overflow;  // one line, no wrapping
+    bool fits;
+  } cases[] = {
+      {"short word", "Play", 400, 100, 40, false, true},
+      {"words wrap onto lines that fit", "Watch a video", 260, 140, 40, false, true},
+      {"a line too many", "Watch a video", 260, 60, 40, false, false},
+      {"a long word split between letters", "Einstellungen", 200, 400, 64, false, false},
+      {"a single line wider than its rect", "Einstellungen", 200, 200, 64, true, false},
+      {"Chinese may break anywhere", "\xe7\xae\x80\xe4\xbd\x93\xe4\xb8\xad\xe6\x96\x87", 100, 110,
+       40, false, true},
+      {"an icon counts in the width", "1200<sprite=0>", 105, 60, 40, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text* text = MakeText(c.text, c.size);
+    if (c.overflow) text->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    layout_.Build(*text, {0, 0, c.width, c.height}, font_, sprites_);
+    EXPECT_EQ(layout_.fits(), c.fits);
+  }
+}
+
+TEST_F(TextLayoutTest, BestFitShrinksALongWordRatherThanSplitIt) {
+  // A Russian and a German label in a button's caption rect.
+  for (const char* word : {"\xd0\x9d\xd0\xb0\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb9\xd0\xba"
+                           "\xd0\xb8",  // "Настройки"
+                           "Einstellungen"}) {
+    SCOPED_TRACE(word);
+    Text* text = MakeText(word, 64);
+    text->bestFit = true;
+    text->resizeTextMinSize = 24;
+    text->resizeTextMaxSize = 64;
+    // Tall enough for two lines: only the split word stops the full size.
+    layout_.Build(*text, {0, 0, 240, 200}, font_, sprites_);
+    EXPECT_EQ(layout_.lineCount(), 1);
+    EXPECT_LT(layout_.fontSize(), 64.0f);
+    EXPECT_TRUE(layout_.fits());
+    EXPECT_LE(Ink().width, 244.0f);
+  }
+}
+
+TEST_F(TextLayoutTest, TextFitsHelperReadsTheLabelsOwnRect) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  GameObject* label = GameObject::Create("Caption", canvas->transform());
+  auto* rt = label->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->sizeDelta = {300, 90};
+  Text* text = label->AddComponent<Text>();
+  text->fontSize = 64;
+  text->text = "Play";
+  std::string why;
+  EXPECT_TRUE(UITestTools::TextFits(*text, &why)) << why;
+  EXPECT_EQ(why, "");
+
+  text->text = "Spielen fortsetzen";
+  EXPECT_FALSE(UITestTools::TextFits(*text, &why));
+  EXPECT_EQ(why, "Canvas/Caption: \"Spielen fortsetzen\" does not fit 300 x 90 at size 64");
+  text->bestFit = true;
+  text->resizeTextMinSize = 20;
+  text->resizeTextMaxSize = 64;
+  EXPECT_TRUE(UITestTools::TextFits(*text));
 }
 
 }  // namespace
