@@ -20,14 +20,22 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# name, things done in room 0, seed (weather), frames, tap Play
+# name, things done in room 0, seed (it draws the weather), frames, tap Play
 SHOTS = [
     ("menu_room0_0", 0, 6, 200, False),
     ("menu_room0_6", 6, 6, 200, False),
     ("menu_room0_12", 12, 6, 200, False),
-    ("level_early", 0, 2, 420, True),
+    ("menu_day", 3, 6, 200, False),
+    ("level_early", 2, 6, 420, True),
     ("level_middle", 6, 10, 420, True),
     ("level_late", 11, 1, 420, True),
+    # The first level in each of the six weathers.
+    ("level_clear", 0, 2, 420, True),
+    ("level_clouds", 0, 10, 420, True),
+    ("level_day", 0, 6, 420, True),
+    ("level_morning", 0, 13, 420, True),
+    ("level_pink", 0, 5, 420, True),
+    ("level_sunset", 0, 1, 420, True),
 ]
 
 # Play, then a finger held over the machine sweeping across it, as a player drops coins.
@@ -66,7 +74,8 @@ def run(game, out, work, shot):
         raise RuntimeError(f"{name}: exit {result.returncode}\n{result.stderr}")
     if shutil.which("optipng"):
         subprocess.run(["optipng", "-quiet", "-o2", out / (name + ".png")], check=True)
-    return name
+    weather = [line for line in result.stderr.splitlines() if line.startswith("Weather:")]
+    return f"{name}: {done} done, {weather[-1] if weather else 'no weather line'}"
 
 
 def main():
