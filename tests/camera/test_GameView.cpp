@@ -50,10 +50,14 @@ TEST_F(GameView, ALevelLooksDownOverTheMachineTowardsTheRoom) {
             10.01f);
 
   // The machine's floor from the lower edge of the screen to about its middle, every thing
-  // standing in view above the pusher.
-  const Bounds floor =
-      GameLevel::Instance->transform()->Find("Floor")->GetComponent<BoxCollider>()->bounds();
+  // standing in view above the pusher. The camera looks steeply enough that the cabinet's deck
+  // in front of the plate is only a strip along the bottom: the playfield fills the view.
+  const Transform& stageRoot = *GameLevel::Instance->transform();
+  const Bounds floor = stageRoot.Find("Floor")->GetComponent<BoxCollider>()->bounds();
+  const Bounds deck = stageRoot.Find("Deck")->GetComponent<BoxCollider>()->bounds();
   EXPECT_LT(Seen({0, floor.max().y, floor.min().z}).y, 0.25f);
+  EXPECT_LT(Seen({0, deck.max().y, deck.max().z}).y, 0.2f);
+  EXPECT_GT(Seen({floor.min().x, deck.max().y, deck.max().z}).x, -0.1f) << "walls in view";
   EXPECT_GT(Seen({0, floor.max().y, floor.max().z}).y, 0.5f);
   EXPECT_LT(Seen({0, floor.max().y, floor.max().z}).y, 0.7f);
   for (const Ref<RoomThing>& thing : GameLevel::Instance->things) {

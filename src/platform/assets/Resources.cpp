@@ -13,10 +13,22 @@
 
 namespace {
 
-struct Loader {
-  std::string extension;
+struct Format {
   bool json = false;
   Resources::Builder build;
+};
+
+struct Loader {
+  std::string extension;
+  Format format;
+  // Files the path names with their own ending ("Props/chair.glb"), read as they stand.
+  std::vector<std::pair<std::string, Format>> named;
+};
+
+// How a path of a type is read: which file, and which format builds it.
+struct Resolved {
+  std::string file;
+  const Format* format = nullptr;
 };
 
 struct Request {
@@ -39,9 +51,12 @@ struct State {
 State MakeState() {
   State s;
   s.loaders.emplace(std::type_index(typeid(Prefab)),
-                    Loader{".prefab.json", true, [](const AssetSource& source) {
-                             return std::shared_ptr<Asset>(SceneLoader::BuildPrefab(source));
-                           }});
+                    Loader{".prefab.json",
+                           {true,
+                            [](const AssetSource& source) {
+                              return std::shared_ptr<Asset>(SceneLoader::BuildPrefab(source));
+                            }},
+                           {}});
   return s;
 }
 
@@ -50,13 +65,28 @@ State& S() {
   return state;
 }
 
-const Loader* FindLoader(std::type_index type, const std::string& path) {
+bool EndsWith(const std::string& path, const std::string& ending) {
+  return path.size() > ending.size() &&
+         path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+Resolved Resolve(std::type_index type, const std::string& path) {
   auto it = S().loaders.find(type);
-  if (it == S().loaders.end()) {
-    Debug::LogError("Resources: no loader for the type of ", path);
-    return nullptr;
+  if (it != S().loaders.end()) {
+    const Loader& loader = it->second;
+    const std::string base = S().assetDir + "/resources/" + path;
+    for (const auto& [ending, format] : loader.named) {
+      if (EndsWith(path, ending)) return {base, &format};
+    }
+    if (loader.format.build) return {base + loader.extension, &loader.format};
   }
-  return &it->second;
+  return {};
+}
+
+Resolved Find(std::type_index type, const std::string& path) {
+  Resolved resolved = Resolve(type, path);
+  if (resolved.format == nullptr) Debug::LogError("Resources: no loader for the type of ", path);
+  return resolved;
 }
 
 std::shared_ptr<Asset> Cached(std::type_index type, const std::string& path) {
@@ -75,21 +105,27 @@ const std::string& Resources::assetDirectory() {
 }
 
 std::string Resources::ResourceFile(std::type_index type, const std::string& path) {
-  auto it = S().loaders.find(type);
-  const std::string ext = it != S().loaders.end() ? it->second.extension : "";
-  return S().assetDir + "/resources/" + path + ext;
+  Resolved resolved = Resolve(type, path);
+  return resolved.format != nullptr ? resolved.file : S().assetDir + "/resources/" + path;
 }
 
 void Resources::RegisterLoader(std::type_index type, std::string extension, bool json,
                                Builder build) {
-  S().loaders[type] = Loader{std::move(extension), json, std::move(build)};
+  Loader& loader = S().loaders[type];
+  loader.extension = std::move(extension);
+  loader.format = Format{json, std::move(build)};
+}
+
+void Resources::RegisterNamedEnding(std::type_index type, std::string ending, bool json,
+                                    Builder build) {
+  S().loaders[type].named.emplace_back(std::move(ending), Format{json, std::move(build)});
 }
 
 std::shared_ptr<Asset> Resources::Finish(std::type_index type, const std::string& path,
                                          AssetSource& source) {
   if (auto cached = Cached(type, path)) return cached;
-  const Loader* loader = FindLoader(type, path);
-  if (loader == nullptr) return nullptr;
+  const Format* format = Find(type, path).format;
+  if (format == nullptr) return nullptr;
   State& s = S();
   const std::pair<std::type_index, std::string> key{type, path};
   if (std::find(s.building.begin(), s.building.end(), key) != s.building.end()) {
@@ -97,7 +133,7 @@ std::shared_ptr<Asset> Resources::Finish(std::type_index type, const std::string
     return nullptr;
   }
   s.building.push_back(key);
-  std::shared_ptr<Asset> asset = loader->build(source);
+  std::shared_ptr<Asset> asset = format->build(source);
   s.building.pop_back();
   if (asset == nullptr) return nullptr;
   asset->path_ = path;
@@ -107,11 +143,11 @@ std::shared_ptr<Asset> Resources::Finish(std::type_index type, const std::string
 
 std::shared_ptr<Asset> Resources::Load(std::type_index type, const std::string& path) {
   if (auto cached = Cached(type, path)) return cached;
-  const Loader* loader = FindLoader(type, path);
-  if (loader == nullptr) return nullptr;
+  Resolved resolved = Find(type, path);
+  if (resolved.format == nullptr) return nullptr;
   FileJob job;
-  job.file = ResourceFile(type, path);
-  job.parseJson = loader->json;
+  job.file = std::move(resolved.file);
+  job.parseJson = resolved.format->json;
   RunFileJob(job);
   if (!job.ok) {
     Debug::LogWarning("Resources: cannot load ", path, ": ", job.error);
@@ -124,10 +160,11 @@ std::shared_ptr<Asset> Resources::Load(std::type_index type, const std::string& 
 void Resources::LoadAsync(std::type_index type, const std::string& path, Callback done) {
   Request request{type, path, std::move(done), Time::frameCount, nullptr};
   if (Cached(type, path) == nullptr) {
-    if (const Loader* loader = FindLoader(type, path)) {
+    Resolved resolved = Find(type, path);
+    if (resolved.format != nullptr) {
       request.job = std::make_shared<FileJob>();
-      request.job->file = ResourceFile(type, path);
-      request.job->parseJson = loader->json;
+      request.job->file = std::move(resolved.file);
+      request.job->parseJson = resolved.format->json;
       FileWorker::Instance().Submit(request.job);
     }
   }

@@ -2,7 +2,8 @@
 // Named resources. A path is the game's own name: "Levels/room0/lvl3" finds
 // `<assets>/resources/Levels/room0/lvl3.prefab.json`. LoadAsync reads on a worker and calls
 // back on the main thread in a later frame; a missing or broken file calls back with null.
-// Each asset type registers a loader with its file ending.
+// Each asset type registers a loader with its file ending; a type may also take files that the
+// path names with their own ending ("Props/chair.glb" for a mesh), read as they stand.
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,9 @@ class Resources {
   static void ProcessCompletions(bool wait);
 
   static void RegisterLoader(std::type_index type, std::string extension, bool json, Builder build);
+  // A path of `type` ending in `ending` is that very file, built by `build`.
+  static void RegisterNamedEnding(std::type_index type, std::string ending, bool json,
+                                  Builder build);
 
  private:
   static std::shared_ptr<Asset> Finish(std::type_index type, const std::string& path,

@@ -200,11 +200,16 @@ std::shared_ptr<GltfMesh> GltfMesh::Read(const std::string& bytes, const std::st
 
 namespace {
 
-// The path names the file with its ending ("Props/lamp.glb"): one type serves both kinds.
+std::shared_ptr<Asset> BuildGltf(const AssetSource& source) {
+  return GltfMesh::Read(source.bytes, source.file);
+}
+
+// The path names the file with its ending ("Props/lamp.glb"): one type serves both kinds, and
+// a mesh field naming such a file loads it in place of a `.mesh.json` recipe.
 [[maybe_unused]] const bool kRegistered = [] {
-  Resources::RegisterLoader(typeid(GltfMesh), "", false, [](const AssetSource& source) {
-    return std::shared_ptr<Asset>(GltfMesh::Read(source.bytes, source.file));
-  });
+  Resources::RegisterLoader(typeid(GltfMesh), "", false, &BuildGltf);
+  for (const char* ending : {".gltf", ".glb"})
+    Resources::RegisterNamedEnding(typeid(Mesh), ending, false, &BuildGltf);
   return true;
 }();
 

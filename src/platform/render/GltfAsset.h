@@ -6,7 +6,8 @@
 // mirrored into ours (z negated, winding turned), so a model facing +Z in its tool faces +Z here.
 //
 // A GltfMesh is a Mesh named by its file with the ending:
-// Resources::Load<GltfMesh>("Props/lamp.glb").
+// Resources::Load<GltfMesh>("Props/lamp.glb"). A mesh field (`MeshFilter.sharedMesh`) names
+// one the same way: Resources::Load<Mesh>("Props/lamp.glb") reads the file, not a recipe.
 
 #include <memory>
 #include <string>

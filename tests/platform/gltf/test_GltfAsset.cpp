@@ -1,6 +1,7 @@
 // glTF meshes: a quad of two primitives written by the test as `.gltf` (embedded buffer) and
 // as `.glb` loads as the same two-submesh mesh, mirrored into our space; a broken file fails
-// the load with a warning naming it.
+// the load with a warning naming it. A mesh field names a glTF file by its ending, beside the
+// `.mesh.json` recipes.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "platform/app/Debug.h"
+#include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/GltfAsset.h"
+#include "platform/render/MeshFilter.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -141,6 +144,39 @@ TEST_F(GltfMeshes, BrokenFileWarnsAndFailsTheLoad) {
     EXPECT_EQ(Resources::Load<GltfMesh>(c.file), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, c.file));
   }
+}
+
+TEST_F(GltfMeshes, MeshFieldNamesGltfFilesByTheirEndingBesideRecipes) {
+  dir.Write("resources/Models/quad.gltf",
+            QuadJson("data:application/octet-stream;base64," + Base64(QuadBuffer())));
+  dir.Write("resources/Models/quad.glb", Glb(QuadJson(""), QuadBuffer()));
+  dir.Write("resources/Models/quad.mesh.json",
+            R"({ "builder": "roundedBox", "size": [2, 1, 2], "radius": 0.2, "segments": 2 })");
+  dir.Write("resources/Models/set.prefab.json", R"({ "objects": [ { "name": "set", "children": [
+    { "name": "text", "components": [ { "type": "MeshFilter", "sharedMesh": "Models/quad.gltf" } ] },
+    { "name": "binary", "components": [ { "type": "MeshFilter", "sharedMesh": "Models/quad.glb" } ] },
+    { "name": "recipe", "components": [ { "type": "MeshFilter", "sharedMesh": "Models/quad" } ] }
+  ] } ] })");
+  std::shared_ptr<Prefab> prefab = Resources::Load<Prefab>("Models/set");
+  ASSERT_NE(prefab, nullptr);
+  std::vector<Mesh*> meshes;
+  for (MeshFilter* filter : prefab->root()->GetComponentsInChildren<MeshFilter>())
+    meshes.push_back(filter->sharedMesh.get());
+  ASSERT_EQ(meshes.size(), 3u);
+  for (Mesh* gltf : {meshes[0], meshes[1]}) {
+    ASSERT_NE(dynamic_cast<GltfMesh*>(gltf), nullptr);
+    EXPECT_EQ(gltf->submeshes.size(), 2u);
+  }
+  ASSERT_NE(meshes[2], nullptr);
+  EXPECT_EQ(dynamic_cast<GltfMesh*>(meshes[2]), nullptr);
+  EXPECT_GT(meshes[2]->triangleCount(), 2);
+}
+
+TEST_F(GltfMeshes, MissingNamedFileWarnsWithItsPath) {
+  AllowProblems();
+  EXPECT_EQ(Resources::Load<Mesh>("Models/none.glb"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Models/none.glb"));
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "none.glb.mesh.json"));
 }
 
 }  // namespace
