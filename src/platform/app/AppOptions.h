@@ -24,6 +24,7 @@ struct AppOptions {
   bool offline = false;
   LogLevel logLevel = LogLevel::Info;
   std::string script;  // input to replay (a ScriptedInput file)
+  std::string store;   // the store behind the publisher facade: "" (fixed answers) or "sandbox"
 };
 
 // Parses the command line into `out`. Returns an exit code when the program should stop at

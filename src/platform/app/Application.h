@@ -19,6 +19,8 @@ class Application {
   static bool isHeadless() { return headless_; }
   static bool isOffline() { return offline_; }
   static bool isFocused() { return focused_; }
+  // The store named by --store ("" when none was asked for).
+  static const std::string& store() { return store_; }
   static const std::string& persistentDataPath();
 
  private:
@@ -27,4 +29,5 @@ class Application {
   static inline bool focused_ = true;
   static inline bool paused_ = false;
   static inline bool quitRequested_ = false;
+  static inline std::string store_;
 };
