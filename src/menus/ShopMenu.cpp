@@ -46,8 +46,11 @@ std::vector<std::vector<Ref<Text>>> ShopMenu::CollectPackLabels(
   for (size_t i = 0; i < amounts.size() && i < buttons.size(); ++i) {
     const Button* button = buttons[i].get();
     if (button == nullptr) continue;
-    for (Text* label : button->GetComponentsInChildren<Text>())
-      labels[i].emplace_back(label);
+    // Labels switched off themselves are left out; a panel hidden above them (the
+    // more-currency window's other panel) does not count.
+    for (Text* label : button->GetComponentsInChildren<Text>(true)) {
+      if (label->gameObject()->activeSelf()) labels[i].emplace_back(label);
+    }
     if (!labels[i].empty()) SetText(labels[i][0], "+" + NumberFormat::FormatPrice(amounts[i]));
   }
   return labels;

@@ -83,7 +83,8 @@ class ShopMenu : public Behaviour, public IPurchaseListener {
   void OnPurchaseComplete(const std::string& productId) override;
   void OnPurchaseFailure(const std::string& productId, const std::string& reason) override;
 
-  // The active labels under each button; each first label shows "+" and its pack's amount.
+  // The labels under each button that are not switched off themselves; each first label shows
+  // "+" and its pack's amount.
   static std::vector<std::vector<Ref<Text>>> CollectPackLabels(
       const std::vector<Ref<Button>>& buttons, const std::array<int, 3>& amounts);
   // Each pack's price label (element 1) shows its price; each button takes `interactable`.
