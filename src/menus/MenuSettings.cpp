@@ -208,27 +208,27 @@ void MenuSettings::SetSliderLabel(size_t index, float value) {
   if (Text* label = text_sliders[index].get()) label->text = FormatValue(value);
 }
 
-void MenuSettings::UpdateSnd() {
+bool MenuSettings::StoreSlider(size_t index, float DataSettings::*setting) {
   DataSettings* settings = DataSettings::data.get();
-  if (settings == nullptr) return;
-  settings->volume_sound = SliderValue(0);
-  SetSliderLabel(0, settings->volume_sound);
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->RefreshVolume();
+  if (settings == nullptr) return false;
+  settings->*setting = SliderValue(index);
+  SetSliderLabel(index, settings->*setting);
+  return true;
+}
+
+void MenuSettings::UpdateSnd() {
+  if (StoreSlider(0, &DataSettings::volume_sound) && AudioManager::Instance)
+    AudioManager::Instance->RefreshVolume();
 }
 
 void MenuSettings::UpdateAmb() {
-  DataSettings* settings = DataSettings::data.get();
-  if (settings == nullptr) return;
-  settings->volume_ambient = SliderValue(1);
-  SetSliderLabel(1, settings->volume_ambient);
-  if (AmbientManager* ambient = AmbientManager::Instance.get()) ambient->RefreshVolume();
+  if (StoreSlider(1, &DataSettings::volume_ambient) && AmbientManager::Instance)
+    AmbientManager::Instance->RefreshVolume();
 }
 
+// Sensitivity needs no refresh: the touch controls read it when they size their area.
 void MenuSettings::UpdateSens() {
-  DataSettings* settings = DataSettings::data.get();
-  if (settings == nullptr) return;
-  settings->sensitivity = SliderValue(2);
-  SetSliderLabel(2, settings->sensitivity);
+  StoreSlider(2, &DataSettings::sensitivity);
 }
 
 Dropdown* MenuSettings::LanguageList() const {

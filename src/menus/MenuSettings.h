@@ -13,6 +13,7 @@
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
+class DataSettings;
 class Dropdown;
 class LocalizedText;
 class Slider;
@@ -80,4 +81,6 @@ class MenuSettings : public Behaviour {
   Dropdown* LanguageList() const;
   void SetSliderLabel(size_t index, float value);
   float SliderValue(size_t index) const;
+  // Slider `index` into the stored setting and its label; false without a settings store.
+  bool StoreSlider(size_t index, float DataSettings::*setting);
 };
