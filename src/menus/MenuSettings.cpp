@@ -20,7 +20,6 @@
 #include "platform/render/Shader.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/Dropdown.h"
-#include "platform/ui/LocalizedText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "publisher/PublisherSdk.h"

@@ -15,7 +15,6 @@
 
 class DataSettings;
 class Dropdown;
-class LocalizedText;
 class Slider;
 class Text;
 template <typename T>
@@ -40,7 +39,6 @@ class MenuSettings : public Behaviour {
   std::vector<Color> colors;
   Ref<Dropdown> dropdown_language;
   Ref<Dropdown> dropdown_language_ch;
-  Ref<LocalizedText> loc_string;
   // The publisher's privacy page, opened when consent rules do not apply.
   std::string privacy_url;
   int dropdownValue = 0;

@@ -14,7 +14,6 @@
 
 class Button;
 class GameObject;
-class LocalizedText;
 class RectTransform;
 class Text;
 template <typename T>
@@ -62,7 +61,6 @@ class ShopMenu : public Behaviour, public IPurchaseListener {
   Ref<Text> text_offer_gems;
   Ref<GameObject> obj_shop_offer;
   Ref<RectTransform> rect_shop_window;
-  Ref<LocalizedText> loc_string;
   bool user_purchase = false;
 
   void Awake() override;

@@ -9,7 +9,6 @@
 
 class Button;
 class GameObject;
-class LocalizedText;
 class Text;
 template <typename T>
 class TypeInfo;
@@ -25,7 +24,6 @@ class ShopMoreCurrency : public Behaviour {
   std::vector<std::vector<Ref<Text>>> text_gems;
   Ref<GameObject> obj_more_coins;
   Ref<GameObject> obj_more_gems;
-  Ref<LocalizedText> loc_string;
   bool isActive = false;
   // The last shortfall asked for, and how often the window opened.
   int missing_gems = 0;
