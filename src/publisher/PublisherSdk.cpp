@@ -1,42 +1,56 @@
 #include "publisher/PublisherSdk.h"
 
 #include "publisher/AnalyticsKit.h"
+#include "publisher/SandboxStore.h"
 
-// Every service answer below is fixed: the facade is local and nothing is connected behind it.
+// Every service answer below is fixed unless the sandbox store stands behind the facade.
 
 bool PublisherSdk::IsChinaApp() {
   return false;
 }
 
-void PublisherSdk::SubscribeOnInitFinishedEvent(const std::function<void()>&) {}
-
-void PublisherSdk::RegisterPurchaseDelegate(Ref<IPurchaseListener>) {}
-
-void PublisherSdk::Purchase(const std::string&) {}
-
-std::string PublisherSdk::GetLocalizedProductPrice(const std::string&) {
-  return "0$";
+void PublisherSdk::SubscribeOnInitFinishedEvent(const std::function<void()>& onInitFinished) {
+  if (SandboxStore::active()) SandboxStore::SubscribeOnInitFinished(onInitFinished);
 }
 
-void PublisherSdk::EnablePremium() {}
+void PublisherSdk::RegisterPurchaseDelegate(Ref<IPurchaseListener> listener) {
+  if (SandboxStore::active()) SandboxStore::RegisterPurchaseDelegate(listener);
+}
+
+void PublisherSdk::Purchase(const std::string& productId) {
+  if (SandboxStore::active()) SandboxStore::Purchase(productId);
+}
+
+std::string PublisherSdk::GetLocalizedProductPrice(const std::string& productId) {
+  return SandboxStore::active() ? SandboxStore::Price(productId) : "0$";
+}
+
+void PublisherSdk::EnablePremium() {
+  if (SandboxStore::active()) SandboxStore::EnablePremium();
+}
 
 bool PublisherSdk::IsPremium() {
-  return false;
+  return SandboxStore::active() && SandboxStore::IsPremium();
 }
 
 void PublisherSdk::ShowBanner(const std::function<void()>&) {}
 
 void PublisherSdk::ShowGDPRBanner() {}
 
-void PublisherSdk::RequestGdprApplicability(const std::function<void(bool)>&) {}
+void PublisherSdk::RequestGdprApplicability(const std::function<void(bool)>& callback) {
+  if (SandboxStore::active()) SandboxStore::RequestGdprApplicability(callback);
+}
 
 void PublisherSdk::ShowGDPRSettings(const std::function<void()>&) {}
 
 bool PublisherSdk::IsRewardedVideoAvailable() {
-  return false;
+  return SandboxStore::active();
 }
 
-void PublisherSdk::ShowRewardedVideo(const std::function<void(bool)>&, const std::string&) {}
+void PublisherSdk::ShowRewardedVideo(const std::function<void(bool)>& onComplete,
+                                     const std::string&) {
+  if (SandboxStore::active()) SandboxStore::ShowRewardedVideo(onComplete);
+}
 
 void PublisherSdk::OnRewardedVideoButtonShown(const std::string&) {}
 

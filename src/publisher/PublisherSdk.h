@@ -6,9 +6,11 @@
 // nothing is ever sent over any network. Every operation returns at once, every query answers a
 // fixed value (no ad is available, nothing is premium, every price is "0$", the cohort is
 // "control"), and no callback or listener handed to it is ever invoked. The game is written to
-// stay consistent under these answers. The analytics calls (OnGameStarted, OnGameFinished,
-// TrackCustomEvent) and the interstitial pacing are recorded as JSON lines by AnalyticsKit, so
-// tests and people can see what the game reported; that record changes nothing in the game.
+// stay consistent under these answers. With `--store sandbox` the store, rewarded-video and
+// consent calls go to SandboxStore instead, which answers them locally on the frame thread. The
+// analytics calls (OnGameStarted, OnGameFinished, TrackCustomEvent) and the interstitial pacing are
+// recorded as JSON lines by AnalyticsKit, so tests and people can see what the game reported; that
+// record changes nothing in the game.
 //
 // A service connected here later must keep these names, arguments and callback meanings, and
 // must deliver every callback on the frame thread: the receivers change scene objects and

@@ -33,8 +33,9 @@ TEST_F(GameView, TheBootedRigDrivesTheMainCameraWithTheScreensFieldOfView) {
   EXPECT_EQ(manager.Cameras[0].get(), &main()) << "touch controls cast through it";
   EXPECT_FALSE(SessionData::data->isTabScreen);
   EXPECT_NEAR(main().fieldOfView, 64.04f, 0.01f);
-  EXPECT_FLOAT_EQ(main().farClipPlane, 2048.0f);
   Step(2);  // the anchor has just moved to the room; the camera follows on the next frames
+  // The menu's distance, set as the menu opened, reaches the camera with the rig's update.
+  EXPECT_FLOAT_EQ(main().farClipPlane, 2048.0f);
   const Vector3 anchor = CameraFollow::Instance->transform()->position();
   EXPECT_LT(glm::length(manager.CamPos - (anchor + StaticData::CameraMenuPos)), 10.01f);
 }

@@ -31,6 +31,7 @@ struct AppOptions {
   // many frames (numbered from 1), so a scripted session becomes a frame sequence.
   int screenshotEvery = 0;
   std::string screenshotDir;
+  std::string store;   // the store behind the publisher facade: "" (fixed answers) or "sandbox"
 };
 
 // Parses the command line into `out`. Returns an exit code when the program should stop at

@@ -95,6 +95,7 @@ int Application::Run(const AppOptions& options) {
   const auto posedAs = SystemInfo::ParseGraphicsDevice(options.gfxApi);
   SystemInfo::SetGraphicsDeviceType(posedAs ? *posedAs : backend->graphicsDeviceType());
   offline_ = options.offline || headless_;
+  store_ = options.store;
   PlayerLoop::deterministicLoads = headless_;
   // Headless runs take touches from a script (none without --script); so does a window that
   // replays one.

@@ -22,6 +22,8 @@ class Application {
   static bool isCreativeBuild() { return creative_; }
   // What --creative sets, for runs that do not come through Run (tests, tools).
   static void SetCreativeBuild(bool creative) { creative_ = creative; }
+  // The store named by --store ("" when none was asked for).
+  static const std::string& store() { return store_; }
   static const std::string& persistentDataPath();
 
  private:
@@ -31,4 +33,5 @@ class Application {
   static inline bool paused_ = false;
   static inline bool quitRequested_ = false;
   static inline bool creative_ = false;
+  static inline std::string store_;
 };

@@ -46,6 +46,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "none"}));
   cli.add_option("--script", out.script, "Replay the recorded input of a JSON file");
+  cli.add_option("--store", out.store, "The store behind purchases and videos: sandbox")
+      ->check(CLI::IsMember({"sandbox"}));
   cli.add_flag("--offscreen", out.offscreen, "Draw frames with no display (implies --headless)");
   cli.add_option("--window", window, "Window (or offscreen) size in pixels, WxH")
       ->check([](const std::string& text) {
