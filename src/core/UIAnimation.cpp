@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
@@ -19,6 +20,8 @@ std::vector<Ref<T>> RefsOf(const std::vector<T*>& found) {
 
 void UIAnimation::InitUIAnimation() {
   anim = GetComponent<Animator>();
+  group = GetComponent<CanvasGroup>();
+  if (const CanvasGroup* g = group.get()) blocksRaycasts_ = g->blocksRaycasts;
   childAnims = RefsOf(GetComponentsInChildren<Animator>(true));
   childTexts = RefsOf(GetComponentsInChildren<Text>(true));
   childScrolls = RefsOf(GetComponentsInChildren<ScrollRect>(true));
@@ -53,6 +56,7 @@ void UIAnimation::Show(const char* state, float normalizedTime) {
     a->Play(state, -1, normalizedTime);
   }
   SetComponents(true);
+  if (CanvasGroup* g = group.get()) g->blocksRaycasts = blocksRaycasts_;
   Invoke("DisableAnim", disableAnimTime);
 }
 
@@ -65,6 +69,8 @@ void UIAnimation::Hide(const char* state, float normalizedTime) {
   for (const Ref<Animator>& a : childAnims) {
     if (a) a->enabled = true;
   }
+  // A fading screen already lets taps through to what lies below it.
+  if (CanvasGroup* g = group.get()) g->blocksRaycasts = false;
   Invoke("DisableAnims", disableAnimTime);
 }
 

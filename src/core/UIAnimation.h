@@ -1,7 +1,9 @@
 #pragma once
 // One screen of the user interface: plays its show or hide animation and, once the animation
 // has had time to run, switches off its animator (after a show) or everything that costs
-// frame time (after a hide: animators, texts, scroll views, masks).
+// frame time (after a hide: animators, texts, scroll views, masks). A hiding or hidden screen
+// takes no taps: its canvas group stops blocking rays until the next show gives back the
+// group's own setting.
 
 #include <string>
 #include <vector>
@@ -14,12 +16,15 @@ class Text;
 class ScrollRect;
 class RectMask2D;
 class Mask;
+class CanvasGroup;
 template <typename T>
 class TypeInfo;
 
 class UIAnimation : public Behaviour {
  public:
   Ref<Animator> anim;
+  // The screen's own group, found with the animator.
+  Ref<CanvasGroup> group;
   std::vector<Ref<Animator>> childAnims;
   std::vector<Ref<Text>> childTexts;
   std::vector<Ref<ScrollRect>> childScrolls;
@@ -45,4 +50,6 @@ class UIAnimation : public Behaviour {
   void SetComponents(bool on);
   void ShowDefault() { ShowUI(); }
   void HideDefault() { HideUI(); }
+
+  bool blocksRaycasts_ = true;
 };
