@@ -43,8 +43,12 @@ void SetText(const Ref<Text>& label, const std::string& value) {
   if (Text* t = label.get()) t->text = value;
 }
 
-void SetInteractable(const Ref<Button>& button, bool value) {
-  if (Button* b = button.get()) b->interactable = value;
+// A button's look follows whether it works: "Normal" or "Disabled" on its animator.
+void SetInteractable(const Ref<Button>& button, const Ref<Animator>& anim, bool value) {
+  Button* b = button.get();
+  if (b == nullptr || b->interactable == value) return;
+  b->interactable = value;
+  if (Animator* a = anim.get()) a->Play(value ? "Normal" : "Disabled", 0, 0.0f);
 }
 
 void PlayFromStart(const Ref<Animator>& anim, const char* state, int layer) {
@@ -118,8 +122,8 @@ void GameResults::ShowResults(bool) {
 
   for (const Ref<Animator>& anim : anims)
     PlayFromStart(anim, "off", -1);
-  SetInteractable(but_offer, false);
-  SetInteractable(but_next, false);
+  SetInteractable(but_offer, anim_offer, false);
+  SetInteractable(but_next, anim_next, false);
   PlayFromStart(anim_offer, "Disabled", 0);
   PlayFromStart(anim_next, "Disabled", 0);
 
@@ -227,7 +231,7 @@ void GameResults::ShowAnimCoins() {
 void GameResults::ShowAnimOfferSkip() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayWhoosh();
   SetTerm(text_offer_skip.get(), "Continue");
-  SetInteractable(but_next, true);
+  SetInteractable(but_next, anim_next, true);
   isReadyToNext = true;
   Resources::UnloadUnusedAssets();
   DataManager::SaveAllData();
@@ -249,14 +253,14 @@ void GameResults::ShowAnimOffer() {
                           std::to_string(offer_coins) + "<sprite=0> " + std::to_string(offer_gems) +
                           "<sprite=1>");
   SetTerm(text_offer_skip.get(), "reward_skip_no");
-  SetInteractable(but_offer, true);
+  SetInteractable(but_offer, anim_offer, true);
   Invoke("ShowAnimOfferSkip",
          PublisherSdk::IsPremium() ? StaticData::OfferSkipTimeNoAds : StaticData::OfferSkipTime);
 }
 
 void GameResults::GetOffer() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
-  SetInteractable(but_offer, false);
+  SetInteractable(but_offer, anim_offer, false);
   if (PublisherSdk::IsRewardedVideoAvailable()) {
     Ref<GameResults> self = this;
     PublisherSdk::ShowRewardedVideo(
@@ -266,7 +270,7 @@ void GameResults::GetOffer() {
         kOfferReward);
   } else {
     Debug::Log("NO RV AVAILABLE");
-    SetInteractable(but_offer, true);
+    SetInteractable(but_offer, anim_offer, true);
   }
 }
 
@@ -277,7 +281,7 @@ void GameResults::AdsResultRewardCallback(bool result) {
     ActivateOffer();
   } else {
     Debug::Log("RV SKIPPED");
-    SetInteractable(but_offer, true);
+    SetInteractable(but_offer, anim_offer, true);
   }
 }
 

@@ -1,18 +1,38 @@
 #pragma once
-// The help hint that shows new players how to drop coins. For now it counts the offers and the
-// presses it is told of; the hint itself comes with the help screen.
+// The hint at the start of a level that shows how to drop coins: an animated hand on the Help
+// screen. New players (no level finished yet) see it at every level start, others at most
+// twice a run. It goes at the first touch or after five seconds.
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
+class Animator;
+template <typename T>
+class TypeInfo;
+
 class HelpLogic : public Behaviour {
  public:
   static inline Ref<HelpLogic> Instance;
-  int offers = 0;
-  int tracked = 0;
+  static constexpr float hide_help = 5.0f;
+
+  // The hint's animation, with a state "show".
+  Ref<Animator> anim_go;
+  bool isHelp = false;
+  float timer_help = 0.0f;
 
   void Awake() override;
+  void Update() override;
+
+  // Offers the hint at a level start.
   void Show();
-  // A press began, in any mode.
+  // A press began, in any mode: hides the hint if it is up.
   void TrackHelp();
+  void HideHelp();
+  // Restarts the hint's animation.
+  void ShowHelp();
+
+  static void Reflect(TypeInfo<HelpLogic>& t);
+
+ private:
+  void Hide();
 };

@@ -1,20 +1,75 @@
 #include "menus/MainMenu.h"
 
+#include <string_view>
+
 #include "audio/AmbientManager.h"
+#include "audio/AudioManager.h"
 #include "camera/CameraManager.h"
 #include "core/CoreManager.h"
+#include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
+#include "economy/GameCurrencyUI.h"
 #include "input/ControlManager.h"
+#include "menus/GameHUD.h"
+#include "menus/MenuSettings.h"
+#include "platform/app/Debug.h"
+#include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "publisher/PublisherSdk.h"
+#include "rooms/RoomManager.h"
+#include "save/DataUser.h"
+
+namespace {
+
+constexpr float kCheckFPSDelay = 1.5f;
+
+void PlaySelect() {
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+}
+
+Component* FindIn(const Transform& t, std::string_view type) {
+  if (Component* c = t.gameObject()->GetComponentByTypeName(type)) return c;
+  for (int i = 0; i < t.childCount(); ++i) {
+    if (Component* c = FindIn(*t.GetChild(i), type)) return c;
+  }
+  return nullptr;
+}
+
+// The shop's screen logic is its own subsystem's; the menu reaches it by its registered
+// type and method names, as the scene's buttons do.
+Component* FindInScene(std::string_view type) {
+  const Scene* scene = SceneManager::GetActiveScene();
+  if (scene == nullptr) return nullptr;
+  for (const Transform* root : scene->roots()) {
+    if (Component* c = FindIn(*root, type)) return c;
+  }
+  return nullptr;
+}
+
+const MethodInfo* MethodOf(const Component* c, std::string_view type, std::string_view method) {
+  if (c == nullptr) return nullptr;
+  const TypeInfoBase* info = TypeRegistry::Find(type);
+  return info != nullptr ? info->FindMethod(method) : nullptr;
+}
+
+}  // namespace
 
 void MainMenu::Awake() {
   Instance = this;
+  if (GameObject* play = obj_play.get()) text_play = play->GetComponentInChildren<Text>(true);
 }
 
 void MainMenu::ShowMenu() {
-  UIManager::ShowUI(UIManager::id::MenuMain);
+  if (ControlManager* control = ControlManager::Instance.get()) {
+    control->SetInputID(ControlManager::InputType::empty);
+    control->ControlActivate();
+  }
   if (CameraManager* camera = CameraManager::Instance.get()) {
     camera->SetDistance(2048.0f);
     camera->GameSceneSmooth(0.0f);
@@ -22,11 +77,61 @@ void MainMenu::ShowMenu() {
     camera->SetFollowOffset(StaticData::CameraMenuPos, false, 2.0f);
     camera->SetLookOffset(StaticData::CameraMenuLook, false, 2.0f);
   }
+  if (GameHUD* hud = GameHUD::Instance.get()) hud->ShowGameHUD();
+  if (GameCurrencyUI* currency = GameCurrencyUI::Instance.get()) currency->ShowCurrency();
+  UIManager::ShowUI(UIManager::id::MenuMain);
+  PublisherSdk::ShowCrossPromo();
+  UpdatePlayText();
+  if (Image* bonus = img_bonus.get()) {
+    const SessionData* session = SessionData::data.get();
+    bonus->enabled = session != nullptr && session->LevelType == SessionData::LvlType::bonus;
+  }
+  Invoke("CheckFPS", kCheckFPSDelay);
+  RefreshButtons();
+}
+
+void MainMenu::UpdatePlayText() {
+  const DataUser* user = DataUser::data.get();
+  if (user == nullptr) return;
+  const int room = user->cur_room;
+  const auto r = static_cast<size_t>(room);
+  const int done = room >= 0 && r < user->things_done.size() ? user->things_done[r] : 0;
+  const int total = RoomManager::Instance ? RoomManager::Instance->GetThingsCount(room) : 0;
+  const char* headline = done < total ? "room_collect" : "room_done";
+  playText = "<size=45>" + Localization::Get(headline);
+  playText = playText + "\n<size=80>" + Localization::Get("menu_play");
+  if (Text* label = text_play.get()) label->text = playText;
+}
+
+void MainMenu::RefreshButtons() {
+  const DataUser* user = DataUser::data.get();
+  if (user == nullptr) return;
+  for (int id = 0; id < ButtonsCount(); ++id) {
+    const auto i = static_cast<size_t>(id);
+    ButtonsVisibility(id, i < user->unlock_buttons.size() && user->unlock_buttons[i] == 1);
+  }
+}
+
+void MainMenu::HideMainMenu() {
+  UIManager::HideUI(UIManager::id::MenuMain);
+  PublisherSdk::HideCrossPromo();
+}
+
+void MainMenu::CheckFPS() {
+  // The frame-rate check belongs to the settings; it runs only where they offer it.
+  MenuSettings* settings = MenuSettings::Instance.get();
+  if (const MethodInfo* check = MethodOf(settings, "MenuSettings", "CheckFPS"))
+    check->call(settings, {});
+}
+
+void MainMenu::LeaveMenu() {
+  HideMainMenu();
+  if (GameHUD* hud = GameHUD::Instance.get()) hud->HideGameHUD();
 }
 
 void MainMenu::SelectPlay() {
-  UIManager::HideUI(UIManager::id::MenuMain);
-  PublisherSdk::HideCrossPromo();
+  PlaySelect();
+  LeaveMenu();
   if (AmbientManager* ambient = AmbientManager::Instance.get()) {
     ambient->NewAmbient();
     ambient->LowPass(false);
@@ -34,8 +139,79 @@ void MainMenu::SelectPlay() {
   if (CoreManager* core = CoreManager::Instance.get()) core->PrepareLevel();
 }
 
+void MainMenu::SelectSettings() {
+  PlaySelect();
+  UIManager::ShowUI(UIManager::id::Settings);
+  if (GameHUD* hud = GameHUD::Instance.get()) hud->HideGameHUD();
+  if (GameCurrencyUI* currency = GameCurrencyUI::Instance.get()) currency->HideCurrency();
+  HideMainMenu();
+}
+
+void MainMenu::SelectRooms() {
+  PlaySelect();
+  LeaveMenu();
+  if (RoomManager* rooms = RoomManager::Instance.get()) rooms->ShowRoomSelection();
+}
+
+void MainMenu::SelectShop() {
+  PlaySelect();
+  Component* shop = FindInScene("ShopMenu");
+  const MethodInfo* show = MethodOf(shop, "ShopMenu", "ShowShopMenu");
+  if (show == nullptr) {
+    // Leaving for a shop that is not there would strand the player on an empty screen.
+    Debug::LogWarning("MainMenu: no ShopMenu.ShowShopMenu in the scene; the menu stays");
+    return;
+  }
+  LeaveMenu();
+  show->call(shop, show->arg == MethodArgKind::Bool ? MethodArg(false) : MethodArg());
+}
+
+void MainMenu::SelectChest() {
+  PlaySelect();
+  LeaveMenu();
+}
+
+void MainMenu::SelectBonus() {
+  PlaySelect();
+  LeaveMenu();
+}
+
+void MainMenu::SelectSkins() {
+  PlaySelect();
+}
+
+void MainMenu::ShopOfferVisibility(bool value) {
+  if (GameObject* badge = obj_shop_offer.get()) badge->SetActive(value);
+}
+
+int MainMenu::ButtonsCount() const {
+  return static_cast<int>(obj_buttons.size());
+}
+
+void MainMenu::ButtonsVisibility(int id, bool value) {
+  if (id < 0 || id >= ButtonsCount()) {
+    Debug::LogWarning("MainMenu: no feature button ", id);
+    return;
+  }
+  if (GameObject* button = obj_buttons[static_cast<size_t>(id)].get()) button->SetActive(value);
+}
+
 void MainMenu::Reflect(TypeInfo<MainMenu>& t) {
-  t.Method("SelectPlay", &MainMenu::SelectPlay);
+  t.Field("obj_play", &MainMenu::obj_play)
+      .Field("obj_buttons", &MainMenu::obj_buttons)
+      .Field("obj_shop_offer", &MainMenu::obj_shop_offer)
+      .Field("img_bonus", &MainMenu::img_bonus)
+      .Method("ShowMenu", &MainMenu::ShowMenu)
+      .Method("HideMainMenu", &MainMenu::HideMainMenu)
+      .Method("CheckFPS", &MainMenu::CheckFPS)
+      .Method("SelectPlay", &MainMenu::SelectPlay)
+      .Method("SelectSettings", &MainMenu::SelectSettings)
+      .Method("SelectRooms", &MainMenu::SelectRooms)
+      .Method("SelectShop", &MainMenu::SelectShop)
+      .Method("SelectChest", &MainMenu::SelectChest)
+      .Method("SelectBonus", &MainMenu::SelectBonus)
+      .Method("SelectSkins", &MainMenu::SelectSkins)
+      .Method("ShopOfferVisibility", &MainMenu::ShopOfferVisibility);
 }
 
 PT_REGISTER_COMPONENT(MainMenu, Behaviour);

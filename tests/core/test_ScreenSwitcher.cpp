@@ -4,8 +4,13 @@
 #include "core/UIManager.h"
 #include "input/ControlManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITestTools.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -82,6 +87,22 @@ TEST_F(ScreenSwitcher, CanvasesMatchHeightOnTabletsAndWidthOnPhones) {
   UIManager::SetScreen(false);
   for (const Ref<CanvasScaler>& s : UIManager::uiScale)
     EXPECT_EQ(s->matchWidthOrHeight, 0.0f);
+}
+
+TEST_F(ScreenSwitcher, AHiddenScreenLetsTapsThroughToTheOneBelow) {
+  const GameObject* play = SceneManager::GetActiveScene()->Find("UI/MenuMain/Play");
+  ASSERT_NE(play, nullptr);
+  Vector2 at;
+  ASSERT_TRUE(UITestTools::ScreenCenter(*play, at));
+  auto topmost = [&] {
+    const std::vector<GameObject*> hits = EventSystem::current->RaycastAll(at);
+    return hits.empty() ? nullptr : hits.front();
+  };
+  UIManager::ShowUI(UIManager::id::Overlay);
+  Step(30);
+  EXPECT_EQ(topmost()->name, "Blocker");
+  UIManager::HideUI(UIManager::id::Overlay);
+  EXPECT_TRUE(topmost() == play || topmost()->transform()->parent() == play->transform());
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include "core/StaticData.h"
 #include "economy/GameResults.h"
 #include "level/GameLevel.h"
+#include "platform/audio/AudioRecorder.h"
+#include "platform/locale/Localization.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
 #include "save/DataGame.h"
@@ -132,6 +137,63 @@ TEST_F(Results, TheDoublerPaysTwiceWithoutAVideoAndContinueLeavesForTheMenu) {
   EXPECT_TRUE(results().IsInvoking("LoadMenu"));
   Step(70);
   EXPECT_TRUE(GameLevel::Instance->isPaused);
+}
+
+TEST_F(Results, LabelsShowTheOutcomeThingsAndRewardsAndTheGemLineOnlyWithGems) {
+  const struct {
+    Result result;
+    int used, gems;
+    const char* title;  // a term, or the prefix of the success terms
+    const char* coins;
+    bool gemLine;
+  } cases[] = {
+      {Result::win, 120, 2, "res_done", "+60<sprite=0>", true},
+      {Result::no_coins, 300, 2, "res_no_coins", "+30<sprite=0>", true},
+      {Result::thing_loosed, 400, 0, "res_thing_loosed", "+100<sprite=0>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(IngameLogic::FinishResultName(c.result));
+    StartLevel();
+    Held() = 1000;
+    session().ThingsDone = 1;
+    session().ThingsTotal = 2;
+    const int gemSounds = AudioRecorder::CountPlayed("Sounds/Currency/gems_add");
+    Finish(c.result, c.used, c.gems);
+    const std::string title = results().text_result->text;
+    if (std::string(c.title) == "res_done") {
+      bool known = false;
+      for (int i = 0; i < 8; ++i)
+        known = known || title == Localization::Get("res_done" + std::to_string(i));
+      EXPECT_TRUE(known) << title;
+    } else {
+      EXPECT_EQ(title, Localization::Get(c.title));
+    }
+    EXPECT_EQ(results().text_things->text, "1/2");
+    EXPECT_EQ(results().text_reward_coins->text, c.coins);
+    EXPECT_EQ(results().obj_gems->activeSelf(), c.gemLine);
+    if (c.gemLine) {
+      EXPECT_EQ(results().text_reward_gems->text,
+                "+" + std::to_string(session().RewardGems) + "<sprite=1>");
+    }
+    // The gem sound plays with the payment even when there are no gems to pay.
+    EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Currency/gems_add"), gemSounds + 1);
+  }
+}
+
+TEST_F(Results, TheScreenOpensTheOfferOnceTheRewardsHaveLanded) {
+  Held() = 1000;
+  Finish(Result::win, 120, 2);
+  EXPECT_FALSE(results().but_offer->interactable);
+  Step(15);  // 1 s after opening
+  EXPECT_TRUE(results().but_offer->interactable);
+  EXPECT_EQ(results().text_offer->text,
+            "<sprite=2>" + Localization::Get("reward_2x") + "\n+60<sprite=0> 6<sprite=1>");
+  EXPECT_EQ(results().text_offer_skip->text, Localization::Get("reward_skip_no"));
+  Step(100);  // the offer's 1.5 s
+  EXPECT_EQ(results().text_offer_skip->text, Localization::Get("Continue"));
+  results().GetOffer();  // no video to be had: the offer stays open, nothing is paid
+  EXPECT_TRUE(results().but_offer->interactable);
+  EXPECT_EQ(Held(), 1060);
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ TEST(ControlSizing, SensitivityChoosesTheControlArea) {
 
 TEST_F(Controls, FirstSlideFrameDropsAtOnceThenEveryFifteenHundredths) {
   const size_t before = Drops();
-  const int helps = HelpLogic::Instance->tracked;
+  ASSERT_TRUE(HelpLogic::Instance->isHelp);  // a new player's hint is up
   finger().Press(OverMachine());
   Step();
   EXPECT_EQ(Drops(), before + 1);
   EXPECT_TRUE(GameLevel::Instance->isInput);
-  EXPECT_EQ(HelpLogic::Instance->tracked, helps + 1);
-  Step(9);  // 0.15 s: not yet past the spacing
+  EXPECT_FALSE(HelpLogic::Instance->isHelp);  // the first touch takes it away
+  Step(9);                                    // 0.15 s: not yet past the spacing
   EXPECT_EQ(Drops(), before + 1);
   Step(1);
   EXPECT_EQ(Drops(), before + 2);

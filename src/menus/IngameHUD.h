@@ -1,0 +1,14 @@
+#pragma once
+// The level's overlay: its back-to-menu control leaves the level through the game flow.
+
+#include "platform/scene/Behaviour.h"
+
+template <typename T>
+class TypeInfo;
+
+class IngameHUD : public Behaviour {
+ public:
+  void SelectMenu();
+
+  static void Reflect(TypeInfo<IngameHUD>& t);
+};
