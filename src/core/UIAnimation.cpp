@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
@@ -19,6 +20,7 @@ std::vector<Ref<T>> RefsOf(const std::vector<T*>& found) {
 
 void UIAnimation::InitUIAnimation() {
   anim = GetComponent<Animator>();
+  group = GetComponent<CanvasGroup>();
   childAnims = RefsOf(GetComponentsInChildren<Animator>(true));
   childTexts = RefsOf(GetComponentsInChildren<Text>(true));
   childScrolls = RefsOf(GetComponentsInChildren<ScrollRect>(true));
@@ -45,6 +47,15 @@ void UIAnimation::HideUI_right() {
   Hide("hide_r", 0.0f);
 }
 
+// The show and hide clips switch the group at their first key too; doing it here as well means
+// a hidden screen lets a tap through in the very frame it starts to hide.
+void UIAnimation::TakeTaps(bool on) {
+  if (CanvasGroup* g = group.get()) {
+    g->blocksRaycasts = on;
+    g->interactable = on;
+  }
+}
+
 void UIAnimation::Show(const char* state, float normalizedTime) {
   // A hide still waiting to switch things off must not undo this show.
   CancelInvoke();
@@ -53,6 +64,7 @@ void UIAnimation::Show(const char* state, float normalizedTime) {
     a->Play(state, -1, normalizedTime);
   }
   SetComponents(true);
+  TakeTaps(true);
   Invoke("DisableAnim", disableAnimTime);
 }
 
@@ -65,6 +77,7 @@ void UIAnimation::Hide(const char* state, float normalizedTime) {
   for (const Ref<Animator>& a : childAnims) {
     if (a) a->enabled = true;
   }
+  TakeTaps(false);
   Invoke("DisableAnims", disableAnimTime);
 }
 

@@ -14,12 +14,15 @@ class Text;
 class ScrollRect;
 class RectMask2D;
 class Mask;
+class CanvasGroup;
 template <typename T>
 class TypeInfo;
 
 class UIAnimation : public Behaviour {
  public:
   Ref<Animator> anim;
+  // The screen's own group: a hiding or hidden screen takes no taps.
+  Ref<CanvasGroup> group;
   std::vector<Ref<Animator>> childAnims;
   std::vector<Ref<Text>> childTexts;
   std::vector<Ref<ScrollRect>> childScrolls;
@@ -43,6 +46,7 @@ class UIAnimation : public Behaviour {
   void Show(const char* state, float normalizedTime);
   void Hide(const char* state, float normalizedTime);
   void SetComponents(bool on);
+  void TakeTaps(bool on);
   void ShowDefault() { ShowUI(); }
   void HideDefault() { HideUI(); }
 };

@@ -1,7 +1,5 @@
 #include "menus/MainMenu.h"
 
-#include <string_view>
-
 #include "audio/AmbientManager.h"
 #include "audio/AudioManager.h"
 #include "camera/CameraManager.h"
@@ -13,11 +11,11 @@
 #include "input/ControlManager.h"
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
+#include "menus/ShopMenu.h"
 #include "platform/app/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -31,31 +29,6 @@ constexpr float kCheckFPSDelay = 1.5f;
 
 void PlaySelect() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
-}
-
-Component* FindIn(const Transform& t, std::string_view type) {
-  if (Component* c = t.gameObject()->GetComponentByTypeName(type)) return c;
-  for (int i = 0; i < t.childCount(); ++i) {
-    if (Component* c = FindIn(*t.GetChild(i), type)) return c;
-  }
-  return nullptr;
-}
-
-// The shop's screen logic is its own subsystem's; the menu reaches it by its registered
-// type and method names, as the scene's buttons do.
-Component* FindInScene(std::string_view type) {
-  const Scene* scene = SceneManager::GetActiveScene();
-  if (scene == nullptr) return nullptr;
-  for (const Transform* root : scene->roots()) {
-    if (Component* c = FindIn(*root, type)) return c;
-  }
-  return nullptr;
-}
-
-const MethodInfo* MethodOf(const Component* c, std::string_view type, std::string_view method) {
-  if (c == nullptr) return nullptr;
-  const TypeInfoBase* info = TypeRegistry::Find(type);
-  return info != nullptr ? info->FindMethod(method) : nullptr;
 }
 
 }  // namespace
@@ -118,10 +91,7 @@ void MainMenu::HideMainMenu() {
 }
 
 void MainMenu::CheckFPS() {
-  // The frame-rate check belongs to the settings; it runs only where they offer it.
-  MenuSettings* settings = MenuSettings::Instance.get();
-  if (const MethodInfo* check = MethodOf(settings, "MenuSettings", "CheckFPS"))
-    check->call(settings, {});
+  if (MenuSettings* settings = MenuSettings::Instance.get()) settings->CheckFPS();
 }
 
 void MainMenu::LeaveMenu() {
@@ -155,15 +125,14 @@ void MainMenu::SelectRooms() {
 
 void MainMenu::SelectShop() {
   PlaySelect();
-  Component* shop = FindInScene("ShopMenu");
-  const MethodInfo* show = MethodOf(shop, "ShopMenu", "ShowShopMenu");
-  if (show == nullptr) {
+  ShopMenu* shop = ShopMenu::Instance.get();
+  if (shop == nullptr) {
     // Leaving for a shop that is not there would strand the player on an empty screen.
-    Debug::LogWarning("MainMenu: no ShopMenu.ShowShopMenu in the scene; the menu stays");
+    Debug::LogWarning("MainMenu: no ShopMenu in the scene; the menu stays");
     return;
   }
   LeaveMenu();
-  show->call(shop, show->arg == MethodArgKind::Bool ? MethodArg(false) : MethodArg());
+  shop->ShowShopMenu(false);
 }
 
 void MainMenu::SelectChest() {

@@ -99,11 +99,10 @@ TEST_F(Menu, EachButtonLeavesTheRightScreensShown) {
   EXPECT_TRUE(Shown(Id::Settings));
 }
 
-TEST_F(Menu, WithoutAShopTheShopButtonKeepsTheMenu) {
-  AllowProblems();
+TEST_F(Menu, TheShopButtonOpensTheShop) {
   menu().SelectShop();
-  EXPECT_TRUE(Shown(Id::MenuMain));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "ShopMenu"));
+  EXPECT_FALSE(Shown(Id::MenuMain));
+  EXPECT_TRUE(Shown(Id::ShopMenu));
 }
 
 TEST_F(Menu, FeatureButtonsFollowTheirUnlocksEachTimeTheMenuOpens) {

@@ -32,7 +32,7 @@ TEST_F(Settings, OpenGLES3StartsHighAndDropsAStepASecondWhileSlowThenStops) {
   // 45 frames a second: the meter reads it from its half-second windows.
   Step(60, 1.0f / 45.0f);
   EXPECT_NEAR(menu().m_lastFramerate, 45.0f, 1.0f);
-  menu().CheckFPS();  // what the main menu asks 1.5 s after it opens
+  Step(8, 1.0f / 45.0f);  // the main menu asks for the check 1.5 s after it opens
   EXPECT_EQ(stored().quality, 1);
   EXPECT_EQ(QualityLabel(), Localization::Get("QualityNormal"));
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
