@@ -7,6 +7,7 @@
 #include "core/UIManager.h"
 #include "input/ControlManager.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
 #include "publisher/PublisherSdk.h"
 
 void MainMenu::Awake() {
@@ -34,8 +35,13 @@ void MainMenu::SelectPlay() {
   if (CoreManager* core = CoreManager::Instance.get()) core->PrepareLevel();
 }
 
+void MainMenu::ButtonsVisibility(int id, bool value) {
+  if (id < 0 || id >= ButtonsCount()) return;
+  if (GameObject* button = obj_buttons[static_cast<size_t>(id)].get()) button->SetActive(value);
+}
+
 void MainMenu::Reflect(TypeInfo<MainMenu>& t) {
-  t.Method("SelectPlay", &MainMenu::SelectPlay);
+  t.Field("obj_buttons", &MainMenu::obj_buttons).Method("SelectPlay", &MainMenu::SelectPlay);
 }
 
 PT_REGISTER_COMPONENT(MainMenu, Behaviour);
