@@ -6,6 +6,7 @@
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/NumberFormat.h"
+#include "platform/anim/Animator.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -59,7 +60,10 @@ void RoomScreen::Update() {
     return;
   const bool unlocked = shown_.opened && now.room == shown_.room && now.open && !shown_.open;
   Refresh(now);
-  if (unlocked) Invoke("EndUnlock", kUnlockCelebration);
+  if (!unlocked) return;
+  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlaySuccess();
+  if (Animator* badge = anim_open_badge.get()) badge->Play("show3", -1, 0.0f);
+  Invoke("EndUnlock", kUnlockCelebration);
 }
 
 void RoomScreen::Refresh(const Shown& now) {
@@ -82,7 +86,6 @@ void RoomScreen::Refresh(const Shown& now) {
 
 void RoomScreen::EndUnlock() {
   UIManager::HideUI(UIManager::id::Overlay);
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlaySuccess();
 }
 
 void RoomScreen::SelectNext() {
@@ -121,6 +124,7 @@ void RoomScreen::Reflect(TypeInfo<RoomScreen>& t) {
       .Field("obj_locked", &RoomScreen::obj_locked)
       .Field("obj_open", &RoomScreen::obj_open)
       .Field("obj_arrows", &RoomScreen::obj_arrows)
+      .Field("anim_open_badge", &RoomScreen::anim_open_badge)
       .Method("SelectNext", &RoomScreen::SelectNext)
       .Method("SelectPrev", &RoomScreen::SelectPrev)
       .Method("SelectUnlock", &RoomScreen::SelectUnlock)

@@ -10,12 +10,13 @@
 
 template <typename T>
 class TypeInfo;
+class Animator;
 class GameObject;
 class Text;
 
 class RoomScreen : public Behaviour {
  public:
-  // How long the blocking overlay stays after a room opens, while the lock bursts open.
+  // How long the blocking overlay stays after a room opens, while its badge pops.
   static constexpr float kUnlockCelebration = 0.8f;
   static constexpr Color kOpenColor{0.18f, 0.62f, 0.30f, 1.0f};
   static constexpr Color kLockedColor{0.78f, 0.30f, 0.20f, 1.0f};
@@ -29,6 +30,8 @@ class RoomScreen : public Behaviour {
   Ref<GameObject> obj_locked;
   Ref<GameObject> obj_open;
   Ref<GameObject> obj_arrows;
+  // Bounces the open room's badge ("show3", the counters' pop).
+  Ref<Animator> anim_open_badge;
 
   // Open: the player's current room, or one unlocked with gems.
   static bool IsRoomOpen(int id);

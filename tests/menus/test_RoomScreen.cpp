@@ -11,6 +11,7 @@
 #include "core/UIManager.h"
 #include "menus/ScreenState.h"
 #include "menus/ShopMoreCurrency.h"
+#include "platform/anim/Animator.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -109,6 +110,8 @@ TEST_F(RoomMap, UnlockIsRefusedAt24GemsAndOpensTheRoomAt25) {
   EXPECT_EQ(DataUser::data->cur_room, 1);
   EXPECT_EQ(Label("Card/Status"), Localization::Get("room_current"));
   EXPECT_TRUE(IsShown(UIManager::id::Overlay));
+  const GameObject* badge = SceneManager::GetActiveScene()->Find("UI/Room/Card/Open/Badge");
+  EXPECT_TRUE(badge->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("show3"));
   // The overlay that held input during the payment goes once the lock has burst open.
   Step(static_cast<int>(RoomScreen::kUnlockCelebration * 60) + 2);
   EXPECT_FALSE(IsShown(UIManager::id::Overlay));
