@@ -12,6 +12,7 @@
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
 #include "menus/ShopMenu.h"
+#include "menus/UnlockLogic.h"
 #include "platform/app/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -60,7 +61,8 @@ void MainMenu::ShowMenu() {
     bonus->enabled = session != nullptr && session->LevelType == SessionData::LvlType::bonus;
   }
   Invoke("CheckFPS", kCheckFPSDelay);
-  RefreshButtons();
+  if (UnlockLogic* unlocks = UnlockLogic::Instance.get())
+    unlocks->VerifyUnlock(true, true, true, true, true);
 }
 
 void MainMenu::UpdatePlayText() {
@@ -74,15 +76,6 @@ void MainMenu::UpdatePlayText() {
   playText = "<size=45>" + Localization::Get(headline);
   playText = playText + "\n<size=80>" + Localization::Get("menu_play");
   if (Text* label = text_play.get()) label->text = playText;
-}
-
-void MainMenu::RefreshButtons() {
-  const DataUser* user = DataUser::data.get();
-  if (user == nullptr) return;
-  for (int id = 0; id < ButtonsCount(); ++id) {
-    const auto i = static_cast<size_t>(id);
-    ButtonsVisibility(id, i < user->unlock_buttons.size() && user->unlock_buttons[i] == 1);
-  }
 }
 
 void MainMenu::HideMainMenu() {

@@ -53,6 +53,4 @@ class MainMenu : public Behaviour {
   // Hides the menu and the HUD line, as every handler that leaves the menu does.
   void LeaveMenu();
   void UpdatePlayText();
-  // Each feature button shows exactly when its unlock entry is 1.
-  void RefreshButtons();
 };

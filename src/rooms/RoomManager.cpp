@@ -11,6 +11,7 @@
 #include "economy/CurrencyManager.h"
 #include "input/ControlManager.h"
 #include "platform/app/Debug.h"
+#include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -24,6 +25,13 @@ namespace {
 
 std::string BaseRoomPath() {
   return std::string(StaticData::RoomPath) + "/room_base";
+}
+
+// Rooms are named by the terms room00, room01, …; one without a name of its own is numbered.
+std::string RoomName(int id) {
+  std::string term = (id < 10 ? "room0" : "room") + std::to_string(id);
+  if (Localization::HasTerm(term)) return Localization::Get(term);
+  return Localization::Get("room_number") + " " + std::to_string(id + 1);
 }
 
 }  // namespace
@@ -204,7 +212,8 @@ void RoomManager::UnlockSuccess() {
 }
 
 void RoomManager::RefreshRoomInfo() {
-  if (Text* title = text_room.get()) title->text = "room_name";
+  const SessionData* session = SessionData::data.get();
+  if (Text* title = text_room.get()) title->text = RoomName(session ? session->TempCountry : 0);
 }
 
 RoomMain* RoomManager::Slot(int id) const {
