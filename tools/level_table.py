@@ -39,6 +39,8 @@ def play(sim, level, seed, wall_seconds):
         done = subprocess.run(command, capture_output=True, text=True, timeout=wall_seconds + 60)
     except subprocess.TimeoutExpired:
         return dict(failed, outcome="killed", wall_seconds=float(wall_seconds + 60))
+    except OSError:
+        return failed
     try:
         record = json.loads(done.stdout)[0] if done.returncode == 0 else None
     except (ValueError, IndexError, KeyError):
