@@ -1,11 +1,14 @@
 // pushtopia-sim: boots the game headless and plays levels with a bot that drives the real
 // touch controls: it holds a finger on the machine and sweeps the aim from side to side,
 // continues from each results screen and plays on. Prints one line per level (or JSON with
-// --json) with the physics step's cost.
+// --json) with the physics step's cost. A level that runs past its game seconds ends as
+// "timeout"; one that runs past its wall-clock budget (a jammed machine whose pile keeps growing
+// gets slower every step) ends as "wall_timeout", so a run never hangs.
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/ItemCoin.h"
+#include "level/RoomThing.h"
 #include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
@@ -54,9 +58,12 @@ struct LevelRun {
   int coinsReturned = 0;
   int gemsCaught = 0;
   double seconds = 0;
+  double wallSeconds = 0;
   double meanStepMs = 0;
   double p99StepMs = 0;
   int coinsOnMachine = 0;
+  // Where the things still in play stand when the level ends: a jam shows here.
+  std::vector<Vector3> thingsLeft;
 };
 
 std::vector<double> g_stepMs;
@@ -108,6 +115,17 @@ int CoinsOnMachine() {
   return count;
 }
 
+std::vector<Vector3> ThingsLeft() {
+  std::vector<Vector3> left;
+  const GameLevel* stage = GameLevel::Instance.get();
+  if (stage == nullptr) return left;
+  for (const Ref<RoomThing>& ref : stage->things) {
+    const RoomThing* thing = ref.get();
+    if (thing != nullptr && !thing->isCatch) left.push_back(thing->transform()->position());
+  }
+  return left;
+}
+
 // "Levels/room<r>/lvl<t>": play thing t of room r next; "Levels/bonus/lvl<n>": bonus level n
 // is due next.
 bool AimAtLevel(const std::string& path) {
@@ -152,7 +170,17 @@ Vector2 AimAt(float t) {
   return {540.0f + 420.0f * std::sin(t * 1.3f), 700.0f};
 }
 
-LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
+struct Limits {
+  float gameSeconds = 180.0f;
+  double wallSeconds = 120.0;
+};
+
+LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  const auto wallSince = [&started] {
+    return std::chrono::duration<double>(Clock::now() - started).count();
+  };
   LevelRun run;
   run.level = index;
   g_stepMs.clear();
@@ -165,8 +193,13 @@ LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
   run.path = GameLevel::Instance ? GameLevel::Instance->loadPath : "";
 
   float t = 0.0f;
+  bool outOfTime = false;
   finger.Press(AimAt(t));
-  while (!IngameLogic::Instance->isFinished && t < maxSeconds) {
+  while (!IngameLogic::Instance->isFinished && t < limits.gameSeconds) {
+    if (wallSince() > limits.wallSeconds) {
+      outOfTime = true;
+      break;
+    }
     t += kFrame;
     finger.Move(AimAt(t));
     Frame();
@@ -179,6 +212,7 @@ LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
   run.coinsDropped = session.UsedCoins;
   run.gemsCaught = session.CatchGems;
   run.coinsOnMachine = CoinsOnMachine();
+  run.thingsLeft = ThingsLeft();
   Summarise(g_stepMs, run.meanStepMs, run.p99StepMs);
   // Coins caught back during the level, before the results pay anything.
   run.coinsReturned = CoinsOf(skin) - (coinsBefore - run.coinsDropped);
@@ -189,9 +223,11 @@ LevelRun PlayLevel(int index, float maxSeconds, ScriptedInput& finger) {
       Frame();
     GameResults::Instance->SkipOffer();
   } else {
+    if (outOfTime) run.outcome = "wall_timeout";
     IngameLogic::Instance->BackToMenu();
   }
   Frames(90);  // the loading screen's second, then the menu
+  run.wallSeconds = wallSince();
   return run;
 }
 
@@ -204,14 +240,18 @@ int main(int argc, char** argv) {
   std::string level;
   std::string assets = PT_ASSET_DIR_DEFAULT;
   std::string dataDir;
-  float maxSeconds = 180.0f;
+  Limits limits;
   bool json = false;
   cli.add_option("--levels", levels, "How many levels to play")->check(CLI::PositiveNumber);
   cli.add_option("--seed", seed, "Seed of the random generator");
   cli.add_option("--level", level, "Play this level resource, e.g. Levels/room0/lvl0");
   cli.add_option("--assets", assets, "The game's assets folder");
   cli.add_option("--data-dir", dataDir, "Saves (default: a fresh temporary folder)");
-  cli.add_option("--max-seconds", maxSeconds, "Give up on a level after this long")
+  cli.add_option("--max-seconds", limits.gameSeconds,
+                 "Give up on a level after this many game seconds")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--max-wall-seconds", limits.wallSeconds,
+                 "Give up on a level after this many seconds of real time")
       ->check(CLI::PositiveNumber);
   cli.add_flag("--json", json, "Print JSON instead of a table");
   CLI11_PARSE(cli, argc, argv);
@@ -243,12 +283,15 @@ int main(int argc, char** argv) {
   std::vector<LevelRun> runs;
   for (int i = 0; i < levels; ++i) {
     if (!level.empty() && !AimAtLevel(level)) return 2;
-    runs.push_back(PlayLevel(i, maxSeconds, *finger));
+    runs.push_back(PlayLevel(i, limits, *finger));
   }
 
   if (json) {
     nlohmann::json out = nlohmann::json::array();
     for (const LevelRun& r : runs) {
+      nlohmann::json left = nlohmann::json::array();
+      for (const Vector3& p : r.thingsLeft)
+        left.push_back({p.x, p.y, p.z});
       out.push_back({{"level", r.level},
                      {"path", r.path},
                      {"outcome", r.outcome},
@@ -256,9 +299,11 @@ int main(int argc, char** argv) {
                      {"coins_returned", r.coinsReturned},
                      {"gems_caught", r.gemsCaught},
                      {"seconds", r.seconds},
+                     {"wall_seconds", r.wallSeconds},
                      {"physics_ms_mean", r.meanStepMs},
                      {"physics_ms_p99", r.p99StepMs},
-                     {"coins_on_machine", r.coinsOnMachine}});
+                     {"coins_on_machine", r.coinsOnMachine},
+                     {"things_left", left}});
     }
     std::printf("%s\n", out.dump(2).c_str());
   } else {

@@ -212,4 +212,27 @@ TEST_F(Coins, DroppedCoinGrowsFallsAndComesToRestOnTheMachineFloor) {
   EXPECT_FALSE(coin->isCatch);
 }
 
+TEST_F(Coins, CoinPutAgainSoonAfterItIsParkedStartsAtRest) {
+  Boot();
+  DataUser::data->things_done[0] = 8;
+  StartLevel();
+  Purse() = 50;
+  // However few frames lie between the park and the next drop, the reused coin falls from rest.
+  for (int frames = 0; frames < 3; ++frames) {
+    SCOPED_TRACE(frames);
+    pool().PutCoin(kDrop);
+    ItemCoin* coin = pool().coins_used.back().get();
+    ASSERT_NE(coin, nullptr);
+    Step(30);
+    static_cast<ICatch*>(coin)->OnCatch();
+    ASSERT_TRUE(StepUntilHidden(*coin));
+    Step(frames);
+    pool().PutCoin(kDrop);
+    ASSERT_EQ(pool().coins_used.back().get(), coin);
+    Step(2);
+    EXPECT_LT(glm::length(coin->rb->velocity()), 20.0f);
+    EXPECT_GT(coin->transform()->position().y, 5.0f);
+  }
+}
+
 }  // namespace
