@@ -15,6 +15,14 @@ void Bounce(Animator* anim) {
   if (anim != nullptr) anim->Play("show3", -1, 0.0f);
 }
 
+// Rewrites the label in place: counters change with every coin, and the label's own storage
+// is reused.
+void ShowAmount(Text& label, int value, const char* icon) {
+  label.text.clear();
+  NumberFormat::AppendPrice(label.text, value);
+  label.text += icon;
+}
+
 }  // namespace
 
 void GameCurrencyUI::Awake() {
@@ -42,7 +50,7 @@ void GameCurrencyUI::UpdateCoins() {
 
 void GameCurrencyUI::UpdateCoins(int value) {
   Bounce(anim_coins.get());
-  if (text_coins) text_coins->text = NumberFormat::FormatPrice(value) + "<sprite=0>";
+  if (Text* label = text_coins.get()) ShowAmount(*label, value, "<sprite=0>");
 }
 
 void GameCurrencyUI::UpdateGems() {
@@ -51,7 +59,7 @@ void GameCurrencyUI::UpdateGems() {
 
 void GameCurrencyUI::UpdateGems(int value) {
   Bounce(anim_gems.get());
-  if (text_gems) text_gems->text = NumberFormat::FormatPrice(value) + "<sprite=1>";
+  if (Text* label = text_gems.get()) ShowAmount(*label, value, "<sprite=1>");
 }
 
 void GameCurrencyUI::Reflect(TypeInfo<GameCurrencyUI>& t) {

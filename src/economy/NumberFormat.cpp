@@ -1,15 +1,24 @@
 #include "economy/NumberFormat.h"
 
+#include <cstdio>
+
 std::string NumberFormat::FormatPrice(int value) {
-  std::string digits = std::to_string(value);
-  if (value < 1000) return digits;
   std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
-  const size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-  out.append(digits, 0, lead);
-  for (size_t i = lead; i < digits.size(); i += 3) {
-    out += ' ';
-    out.append(digits, i, 3);
-  }
+  AppendPrice(out, value);
   return out;
+}
+
+void NumberFormat::AppendPrice(std::string& out, int value) {
+  char digits[16];
+  const int count = std::snprintf(digits, sizeof digits, "%d", value);
+  if (value < 1000) {
+    out.append(digits, static_cast<size_t>(count));
+    return;
+  }
+  const int lead = count % 3 == 0 ? 3 : count % 3;
+  out.append(digits, static_cast<size_t>(lead));
+  for (int i = lead; i < count; i += 3) {
+    out += ' ';
+    out.append(digits + i, 3);
+  }
 }
