@@ -96,13 +96,7 @@ void ItemCoin::Put(const Vector3& pos) {
     t->SetPositionAndRotation(pos, RandomRotation());
   }
   SetRenderers(true);
-  if (Rigidbody* body = rb.get()) {
-    body->isKinematic = false;
-    // Parking a kinematic coin gives it the speed of the jump to the park; a coin reused
-    // right after would enter play with it and shoot through the pile.
-    body->SetVelocity(Vector3(0.0f));
-    body->SetAngularVelocity(Vector3(0.0f));
-  }
+  if (Rigidbody* body = rb.get()) body->isKinematic = false;
   scaling = true;
 }
 

@@ -595,8 +595,10 @@ void World::SyncBody(Rigidbody& rb) {
   const Vector3 pos = t->position();
   const Quaternion rot = t->rotation();
   if (pos != bi.syncedPos || rot != bi.syncedRot) {
-    // Moved by code: a teleport, no velocity from it.
+    // Moved by code: a teleport, no velocity from it. Bullet derives a kinematic body's
+    // velocity from its interpolation pose, which setCenterOfMassTransform leaves behind.
     body.setCenterOfMassTransform(btTransform(ToBt(rot), ToBt(pos)));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
     dynamics_->updateSingleAabb(&body);
     body.activate();
     bi.syncedPos = bi.prevPos = bi.currPos = pos;

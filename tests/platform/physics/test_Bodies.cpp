@@ -69,6 +69,20 @@ TEST_F(PhysicsTest, TransformMovedByCodeTeleportsBody) {
   EXPECT_EQ(rb->velocity(), Vector3(0, 0, 0)) << "a teleport gives no velocity";
 }
 
+TEST_F(PhysicsTest, KinematicBodyTeleportedByCodeTurnsDynamicAtRest) {
+  // A pooled coin: parked far away while kinematic, then put back into play.
+  Rigidbody* rb = Crate("Coin", {0, 5, 0}, true);
+  Steps(1);
+  rb->transform()->SetPosition({0, -2048, 0});
+  Steps(1);
+  rb->transform()->SetPosition({0, 5, 0});
+  rb->isKinematic = false;
+  rb->useGravity = false;
+  Steps(1);
+  EXPECT_LT(glm::length(rb->velocity()), 1e-3f) << "the jumps to the park and back are teleports";
+  EXPECT_NEAR(rb->position().y, 5.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ChildCollidersFormOneCompoundBody) {
   Floor();
   GameObject* body = GameObject::Create("Body");
