@@ -39,8 +39,7 @@ std::string ServiceManager::ProgressEvent(const char* phase) {
   int things = 0;
   if (const DataUser* user = DataUser::data.get()) {
     room = user->cur_room;
-    const size_t r = static_cast<size_t>(room);
-    if (room >= 0 && r < user->things_done.size()) things = user->things_done[r];
+    things = user->ThingsDoneIn(room);
   }
   return "Progress:Room" + Padded(room, 2) + phase + "Thing" + Padded(things, 5);
 }

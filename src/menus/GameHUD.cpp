@@ -47,8 +47,7 @@ void GameHUD::UpdateLevel() {
   const DataUser* user = DataUser::data.get();
   if (user == nullptr) return;
   const int room = user->cur_room;
-  const auto r = static_cast<size_t>(room);
-  const int done = room >= 0 && r < user->things_done.size() ? user->things_done[r] : 0;
+  const int done = user->ThingsDoneIn(room);
   const int total = RoomManager::Instance ? RoomManager::Instance->GetThingsCount(room) : 0;
   // The colour runs to the end of the line, as the counter is its last part.
   label->text = Localization::Get(RoomTerm(room)) + ": <color=green>" + std::to_string(done) + "/" +

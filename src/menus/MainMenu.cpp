@@ -69,8 +69,7 @@ void MainMenu::UpdatePlayText() {
   const DataUser* user = DataUser::data.get();
   if (user == nullptr) return;
   const int room = user->cur_room;
-  const auto r = static_cast<size_t>(room);
-  const int done = room >= 0 && r < user->things_done.size() ? user->things_done[r] : 0;
+  const int done = user->ThingsDoneIn(room);
   const int total = RoomManager::Instance ? RoomManager::Instance->GetThingsCount(room) : 0;
   const char* headline = done < total ? "room_collect" : "room_done";
   playText = "<size=45>" + Localization::Get(headline);

@@ -155,8 +155,7 @@ void RoomMain::ShowNewThing() {
 
 int RoomMain::ThingsDone() const {
   const DataUser* user = DataUser::data.get();
-  if (user == nullptr || id < 0 || static_cast<size_t>(id) >= user->things_done.size()) return 0;
-  return user->things_done[static_cast<size_t>(id)];
+  return user != nullptr ? user->ThingsDoneIn(id) : 0;
 }
 
 void RoomMain::Reflect(TypeInfo<RoomMain>& t) {

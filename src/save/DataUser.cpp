@@ -31,6 +31,11 @@ void DataUser::DefaultValues() {
   unlock_buttons.assign(4, 0);
 }
 
+int DataUser::ThingsDoneIn(int room) const {
+  if (room < 0 || static_cast<size_t>(room) >= things_done.size()) return 0;
+  return things_done[static_cast<size_t>(room)];
+}
+
 void DataUser::Load() {
   file = DataManager::GetSettings(SaveLocation::File, _path);
   cache = DataManager::GetSettings(SaveLocation::Cache, _path);

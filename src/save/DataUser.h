@@ -53,6 +53,8 @@ class DataUser : public Behaviour, public IData {
   const std::string& path() const override { return _path; }
   bool Initialize() override;
   void DefaultValues();
+  // Things collected in `room`; 0 for a room outside the stored array.
+  int ThingsDoneIn(int room) const;
   void Load() override;
   void Save() override;
 };
