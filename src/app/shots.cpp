@@ -4,6 +4,7 @@
 // show method where it has one, and taken once its animation has settled. A screen that
 // cannot be shown is logged and skipped; the others are still taken.
 
+#include <stb/stb_image_write.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
 #include "economy/GameResults.h"
+#include "level/HelpLogic.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuSettings.h"
 #include "menus/ShopMoreCurrency.h"
 #include "platform/app/Backend.h"
 #include "platform/app/Debug.h"
@@ -34,7 +37,9 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasRenderer.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Screen.h"
+#include "publisher/SandboxStore.h"
 #include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
 
@@ -45,8 +50,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
 // Show animations last 0.25–0.35 s; panels inside a screen may follow: a second settles all.
 constexpr int kSettleFrames = 60;
 
@@ -108,6 +111,9 @@ void CallOwnShow(UIManager::id screen) {
     case UIManager::id::ShopMoreCurrency:
       if (ShopMoreCurrency::Instance) ShopMoreCurrency::Instance->ShowMoreGems(250);
       break;
+    case UIManager::id::Help:
+      if (HelpLogic::Instance) HelpLogic::Instance->ShowHelp();
+      break;
     default:
       break;
   }
@@ -118,9 +124,35 @@ void HideAll() {
     UIManager::HideUI(static_cast<UIManager::id>(i), true);
 }
 
-// Shows one screen alone, lets it settle and writes it. False (with a warning) when it cannot.
-// The interface's draw calls in the frame taken go to `draws`.
-bool Shoot(UIManager::id screen, const std::string& file, int& draws) {
+// The screen shrunk by a whole factor (each pixel the mean of a square of them), as a PNG.
+bool WriteShrunk(const std::string& file, int factor) {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!ScreenCapture::ReadPixels(rgba, width, height)) return false;
+  const int w = width / factor, h = height / factor;
+  std::vector<uint8_t> small(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < factor; ++dy) {
+          for (int dx = 0; dx < factor; ++dx)
+            sum += rgba[(static_cast<size_t>(y * factor + dy) * static_cast<size_t>(width) +
+                         static_cast<size_t>(x * factor + dx)) *
+                            4 +
+                        static_cast<size_t>(c)];
+        }
+        small[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 +
+              static_cast<size_t>(c)] = static_cast<uint8_t>(sum / (factor * factor));
+      }
+    }
+  }
+  return stbi_write_png(file.c_str(), w, h, 4, small.data(), w * 4) != 0;
+}
+
+// Shows one screen alone, lets it settle and writes it, shrunk by `shrink`. False (with a
+// warning) when it cannot. The interface's draw calls in the frame taken go to `draws`.
+bool Shoot(UIManager::id screen, const std::string& file, int shrink, int& draws) {
   const auto index = static_cast<size_t>(screen);
   UIAnimation* anim = index < UIManager::uiAnim.size() ? UIManager::uiAnim[index].get() : nullptr;
   if (anim == nullptr) {
@@ -139,7 +171,8 @@ bool Shoot(UIManager::id screen, const std::string& file, int& draws) {
   }
   // The last frame is drawn again and read before it is presented.
   Frame();
-  const bool written = ScreenCapture::CaptureScreenshot(file);
+  const bool written =
+      shrink > 1 ? WriteShrunk(file, shrink) : ScreenCapture::CaptureScreenshot(file);
   draws = CanvasRenderer::stats().drawCalls;
   g_backend->Present();
   if (!written) Debug::LogWarning("pushtopia-shots: ", file, " was not written; skipped");
@@ -150,6 +183,12 @@ bool SetLanguage(const std::string& code) {
   if (!Localization::SetLanguage(code)) return false;
   // The settings keep the language too: a screen that re-applies them must not undo it.
   if (DataSettings* settings = DataSettings::data.get()) settings->lang = code;
+  // As a player picks it: the settings' list shows it and their labels are worded in it.
+  MenuSettings* menu = MenuSettings::Instance.get();
+  if (menu != nullptr && menu->dropdown_language) {
+    menu->dropdown_language->SetValueWithoutNotify(MenuSettings::LanguageEntry(code, false));
+    menu->UpdateLanguage();
+  }
   return true;
 }
 
@@ -163,12 +202,20 @@ int main(int argc, char** argv) {
   std::string assets = PT_ASSET_DIR_DEFAULT;
   std::string dataDir;
   uint32_t seed = 1;
+  int width = 540, height = 960, shrink = 1;
+  std::string store;
   cli.add_option("--out", out, "Folder the pictures are written to");
   cli.add_option("--lang", langs, "Language codes, comma-separated (en,ja,ru)");
   cli.add_option("--screens", screens, "\"all\" or screen names, comma-separated");
   cli.add_option("--assets", assets, "The game's assets folder");
   cli.add_option("--data-dir", dataDir, "Saves (default: a fresh temporary folder)");
   cli.add_option("--seed", seed, "Seed of the random generator");
+  cli.add_option("--width", width, "Drawn width in pixels")->check(CLI::Range(64, 4096));
+  cli.add_option("--height", height, "Drawn height in pixels")->check(CLI::Range(64, 4096));
+  cli.add_option("--shrink", shrink, "Write pictures this many times smaller (a whole factor)")
+      ->check(CLI::Range(1, 8));
+  cli.add_option("--store", store, "The store behind prices: sandbox")
+      ->check(CLI::IsMember({"sandbox"}));
   CLI11_PARSE(cli, argc, argv);
 
   std::vector<UIManager::id> wanted;
@@ -203,7 +250,8 @@ int main(int argc, char** argv) {
   PlayerLoop::Reset();
   PlayerLoop::deterministicLoads = true;
   Input::SetBackend(std::make_unique<ScriptedInput>());
-  g_backend = CreateOffscreenBackend(kWidth, kHeight, kFrame);
+  if (store == "sandbox") SandboxStore::SetActive(true);
+  g_backend = CreateOffscreenBackend(width, height, kFrame);
   if (g_backend == nullptr) {
     Debug::LogError("pushtopia-shots: no offscreen GL target");
     return 1;
@@ -231,7 +279,11 @@ int main(int argc, char** argv) {
     if (level) {
       HideAll();
       CoreManager::Instance->PrepareLevel();
-      Frames(180);
+      // The level has begun once its hint shows; the hint goes so it is not over other screens.
+      for (int i = 0; i < 600 && !(HelpLogic::Instance && HelpLogic::Instance->isHelp); ++i)
+        Frames(1);
+      Frames(60);
+      if (HelpLogic::Instance) HelpLogic::Instance->HideHelp();
     }
     for (const std::string& lang : SplitList(langs)) {
       if (!SetLanguage(lang)) {
@@ -244,7 +296,7 @@ int main(int argc, char** argv) {
         const std::string file =
             (std::filesystem::path(out) / (name + "_" + lang + ".png")).string();
         int draws = 0;
-        if (Shoot(screen, file, draws)) {
+        if (Shoot(screen, file, shrink, draws)) {
           written += 1;
           std::printf("%s  (interface: %d draws)\n", file.c_str(), draws);
         } else {
