@@ -54,9 +54,10 @@ void RoomScreen::Update() {
   }
   const DataCurrency* currency = DataCurrency::data.get();
   const Shown now{true, Browsed(), IsRoomOpen(Browsed()),
-                  currency != nullptr ? static_cast<int>(currency->gems) : 0};
+                  currency != nullptr ? static_cast<int>(currency->gems) : 0,
+                  Localization::currentLanguage()};
   if (shown_.opened && now.room == shown_.room && now.open == shown_.open &&
-      now.gems == shown_.gems)
+      now.gems == shown_.gems && now.language == shown_.language)
     return;
   const bool unlocked = shown_.opened && now.room == shown_.room && now.open && !shown_.open;
   Refresh(now);

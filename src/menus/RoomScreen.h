@@ -4,6 +4,8 @@
 // It watches the selection state while the screen is open, so a change from anywhere (the
 // screen opening, an unlock paid later from the shop) shows at once.
 
+#include <string>
+
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
@@ -54,6 +56,8 @@ class RoomScreen : public Behaviour {
     int room = -1;
     bool open = false;
     int gems = -1;
+    // Names and states are texts of the language they were written in.
+    std::string language;
   };
 
   void Refresh(const Shown& now);

@@ -95,6 +95,15 @@ TEST_F(RoomMap, LabelsShowTheBrowsedRoomsNameStateAndPrice) {
   EXPECT_FALSE(Active("Arrows/Next")) << "one room: nothing to browse";
 }
 
+TEST_F(RoomMap, ANewLanguageRewritesTheOpenScreen) {
+  const std::string before = Localization::currentLanguage();
+  ASSERT_TRUE(Localization::SetLanguage("ru"));
+  Step();
+  EXPECT_EQ(Label("Card/Name"), Localization::Get("room00"));
+  EXPECT_EQ(Label("Card/Status"), Localization::Get("room_current"));
+  Localization::SetLanguage(before);
+}
+
 TEST_F(RoomMap, UnlockIsRefusedAt24GemsAndOpensTheRoomAt25) {
   Tap("Arrows/Next");
   DataCurrency::data->gems = 24;
