@@ -9,7 +9,7 @@ seconds="${PT_FUZZ_SECONDS:-20}"
 targets=(save_file player_prefs scene_loader rich_text localization ntp_reply)
 
 if ! command -v clang++ >/dev/null || ! command -v ld.lld >/dev/null ||
-  ! clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then
+  [ ! -f "$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a")" ]; then
   echo "fuzz smoke: SKIPPED: clang++, ld.lld or libFuzzer (libclang-rt-14-dev) is not installed"
   exit 0
 fi
