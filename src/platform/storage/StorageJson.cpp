@@ -4,9 +4,26 @@
 
 #include "platform/storage/StorageJson_internal.h"
 
+namespace {
+
+// Far deeper than any save or preference file; a document nested deeper is refused because
+// copying or writing it recurses once per level and would run out of stack.
+constexpr int kMaxJsonDepth = 64;
+
+}  // namespace
+
 bool ParseJsonObject(std::string_view text, Json& out, std::string& error) {
   try {
-    out = Json::parse(text);
+    bool tooDeep = false;
+    out = Json::parse(text, [&tooDeep](int depth, Json::parse_event_t, Json&) {
+      tooDeep = tooDeep || depth > kMaxJsonDepth;
+      return !tooDeep;
+    });
+    if (tooDeep) {
+      out = Json();
+      error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      return false;
+    }
   } catch (const Json::parse_error& e) {
     error = "not valid JSON (invalid at byte " + std::to_string(e.byte) + ")";
     return false;

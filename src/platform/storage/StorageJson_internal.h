@@ -10,7 +10,8 @@
 
 using Json = nlohmann::json;
 
-// Parses a whole file as a JSON object. The error says where the text stops being valid.
+// Parses a whole file as a JSON object nested at most 64 levels deep. The error says where the
+// text stops being valid.
 bool ParseJsonObject(std::string_view text, Json& out, std::string& error);
 
 // The JSON text of `doc`; false when it holds a string that is not UTF-8.

@@ -124,19 +124,30 @@ TEST_F(StoragePlayerPrefs, HandEditedNumbersOutsideTheTypeGiveTheDefault) {
 }
 
 TEST_F(StoragePlayerPrefs, DamagedFileIsKeptAsideAndPrefsStartEmpty) {
-  const std::string garbage = "{\"level\": 3, \"vol";
-  dir.Write("prefs.json", garbage);
-  LogCapture capture;
-  EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
-  EXPECT_TRUE(capture.Contains(LogLevel::Warning, (dir / "prefs.json").string()))
-      << capture.Problems();
-  EXPECT_EQ(dir.Read("prefs.json.damaged"), garbage);
+  const size_t depth = 100000;
+  const std::string cases[] = {
+      "{\"level\": 3, \"vol",
+      // Deep enough to overflow the stack of anything that copies or writes it.
+      "{\"level\": 3, \"vol\": " + std::string(depth, '[') + std::string(depth, ']') + "}",
+  };
+  for (const std::string& garbage : cases) {
+    SCOPED_TRACE(garbage.substr(0, 20));
+    TempDir caseDir;
+    DataDirectory::Set(caseDir.str());
+    PlayerPrefs::Reload();
+    caseDir.Write("prefs.json", garbage);
+    LogCapture capture;
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, (caseDir / "prefs.json").string()))
+        << capture.Problems();
+    EXPECT_EQ(caseDir.Read("prefs.json.damaged"), garbage);
 
-  PlayerPrefs::SetInt("level", 4);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::Reload();
-  EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
-  EXPECT_EQ(dir.Read("prefs.json.damaged"), garbage);
+    PlayerPrefs::SetInt("level", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+    EXPECT_EQ(caseDir.Read("prefs.json.damaged"), garbage);
+  }
 }
 
 TEST_F(StoragePlayerPrefs, FailedSaveKeepsChangesForTheNextSave) {

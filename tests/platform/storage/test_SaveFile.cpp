@@ -154,6 +154,16 @@ std::vector<BadCase> BadCases() {
        "coins",
        LoadError::Damaged,
        {"not valid JSON"}},
+      {"nested too deep to copy",
+       [](const TempDir& d) {
+         const size_t depth = 100000;
+         WriteSave(d, "{\"coins\": {\"type\": \"int[]\", \"value\": " + std::string(depth, '[') +
+                          std::string(depth, ']') + "}}");
+       },
+       "save.json",
+       "coins",
+       LoadError::Damaged,
+       {"damaged", "nested deeper than 64"}},
       {"top level array",
        [](const TempDir& d) { WriteSave(d, "[1, 2]"); },
        "save.json",
