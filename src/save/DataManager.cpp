@@ -1,5 +1,6 @@
 #include "save/DataManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -150,7 +151,17 @@ void DataManager::CacheFile(const SaveSettings& cache) {
 
 void DataManager::StoreCache(const SaveSettings& cache) {
   const StorageResult stored = SaveFile::StoreCachedFile(cache);
-  if (!stored) Debug::LogWarning("Cannot save ", cache.path, ": ", stored.error);
+  const std::string file = cache.FullPath();
+  // A full disk or a read-only directory fails every save point alike: say so once per file,
+  // and again only after a save of that file has worked.
+  const auto failed = std::find(failingSaves.begin(), failingSaves.end(), file);
+  if (stored) {
+    if (failed != failingSaves.end()) failingSaves.erase(failed);
+  } else if (failed == failingSaves.end()) {
+    failingSaves.push_back(file);
+    Debug::LogWarning("Cannot save ", cache.path, ": ", stored.error,
+                      "; the game goes on and keeps the values in memory");
+  }
 }
 
 PT_REGISTER_COMPONENT(DataManager, Behaviour);
