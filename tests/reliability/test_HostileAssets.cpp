@@ -88,7 +88,7 @@ TEST_F(HostileAssets, FanOutOfPrefabInstancesIsBounded) {
     Resource("Fan/l" + std::to_string(level), Holder("L" + std::to_string(level), children));
   }
   LoadScene(R"({ "objects": [ { "prefab": "Fan/l0" }, { "name": "After" } ] })");
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "objects")) << log.Problems();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "more than 100000 objects")) << log.Problems();
   EXPECT_LT(ObjectCount(), 2'000'000);
 }
 

@@ -81,6 +81,7 @@ class LoadContext final : public FieldReader {
   const std::string& file_;
   Scene& scene_;
   size_t firstCount_;
+  bool full_ = false;  // the object limit was reached and reported
   std::vector<PendingRef> refs_;
 };
 
@@ -146,8 +147,12 @@ GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string&
 }
 
 bool LoadContext::RoomFor(size_t objects, const std::string& path) {
-  if (scene_.objectCount() - firstCount_ + objects <= kMaxObjects) return true;
-  Warn(path, "more than " + std::to_string(kMaxObjects) + " objects; the rest are left out");
+  const size_t now = scene_.objectCount();
+  const size_t added = now > firstCount_ ? now - firstCount_ : 0;
+  if (added + objects <= kMaxObjects) return true;
+  if (!full_)
+    Warn(path, "more than " + std::to_string(kMaxObjects) + " objects; the rest are left out");
+  full_ = true;
   return false;
 }
 
