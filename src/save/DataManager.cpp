@@ -91,7 +91,12 @@ void DataManager::VerifyBackup(const SaveSettings& settings) {
     }
   }
   const int launches = SaveFile::Load<int>(kBackupKey, 0, settings);
-  SaveFile::Save<int>(kBackupKey, launches < INT_MAX ? launches + 1 : launches, settings);
+  // Already reported by the failed write: the save points stay quiet until one works.
+  const bool counted =
+      SaveFile::Save<int>(kBackupKey, launches < INT_MAX ? launches + 1 : launches, settings);
+  const std::string file = settings.FullPath();
+  if (!counted && std::find(failingSaves.begin(), failingSaves.end(), file) == failingSaves.end())
+    failingSaves.push_back(file);
 }
 
 void DataManager::SaveAllData() {

@@ -1,7 +1,7 @@
 // Saves that cannot reach the disk: a disk that fills up mid-write (a file size limit makes
 // every write fail part-way, as ENOSPC does) and a data directory where nothing can be
-// created. The game keeps its values in memory, warns once per file, and the files on disk
-// stay exactly as the last good save left them.
+// created. The game keeps its values in memory, warns once per file and failure, and the files on
+// disk stay exactly as the last good save left them.
 
 #include <csignal>
 #include <filesystem>
@@ -114,8 +114,8 @@ TEST_F(SaveFailures, UnwritableDirectoryBootsLoadsAndCorruptsNothing) {
     DataCurrency::data->gems = 50 + i;
     DataManager::SaveAllData();
   }
-  for (const std::string& file : kStoreFiles)
-    EXPECT_EQ(WarningsAbout(file), 1) << file << "\n" << log.Problems();
+  // The boot has said that each file cannot be written; the save points do not repeat it.
+  EXPECT_EQ(log.Problems(), "");
   ExpectFilesAsSaved();
   EXPECT_EQ(DataCurrency::data->gems, 52);
 }
