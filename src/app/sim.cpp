@@ -238,6 +238,7 @@ std::vector<std::string> BrokenRules(const Before& before, bool finished, bool p
   const Skin now = SkinInUse();
   if (paid && now.type == skin.type && now.id == skin.id) {
     const int returned = CoinsOf(skin) - (coinsBefore - session.UsedCoins) - session.RewardCoins;
+    // The start coins on the machine can come back too: only a wild gain is a fault.
     if (returned < 0 || returned > session.UsedCoins + 1000)
       fail("coins moved by " + std::to_string(CoinsOf(skin) - coinsBefore));
   }
@@ -318,6 +319,8 @@ LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger, bool 
   }
   if (check)
     run.broken = BrokenRules(before, IngameLogic::Instance->isFinished, paid, skin, coinsBefore);
+  for (const std::string& rule : run.broken)
+    Debug::LogError("pushtopia-sim: level ", index, " (", run.path, "): ", rule);
   Frames(90);  // the loading screen's second, then the menu
   run.wallSeconds = wallSince();
   run.rssKb = ResidentKb();
@@ -382,11 +385,8 @@ int main(int argc, char** argv) {
     runs.push_back(PlayLevel(i, limits, *finger, check));
   }
   int brokenLevels = 0;
-  for (const LevelRun& r : runs) {
-    for (const std::string& rule : r.broken)
-      Debug::LogError("pushtopia-sim: level ", r.level, " (", r.path, "): ", rule);
-    if (!r.broken.empty()) ++brokenLevels;
-  }
+  for (const LevelRun& r : runs)
+    brokenLevels += r.broken.empty() ? 0 : 1;
 
   if (json) {
     nlohmann::json out = nlohmann::json::array();
