@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
+#include "core/StaticData.h"
 #include "economy/GameResults.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
@@ -38,7 +40,11 @@
 #include "platform/scene/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/SaveFile.h"
+#include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
+#include "save/DataGame.h"
+#include "save/DataManager.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
 
@@ -62,6 +68,8 @@ struct LevelRun {
   double meanStepMs = 0;
   double p99StepMs = 0;
   int coinsOnMachine = 0;
+  long rssKb = 0;                   // resident memory after the level
+  std::vector<std::string> broken;  // invariants the level broke
   // Where the things still in play stand when the level ends: a jam shows here.
   std::vector<Vector3> thingsLeft;
 };
@@ -170,12 +178,92 @@ Vector2 AimAt(float t) {
   return {540.0f + 420.0f * std::sin(t * 1.3f), 700.0f};
 }
 
+// Resident set size in kilobytes, from the kernel's view of this process.
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Before {
+  int gems = 0;
+  int finished = 0;
+};
+
+Before Snapshot() {
+  Before b;
+  if (const DataCurrency* currency = DataCurrency::data.get()) b.gems = currency->gems;
+  if (const DataProgress* progress = DataProgress::data.get()) b.finished = progress->lvl_finish;
+  return b;
+}
+
+// The rules a level may not break, and the saves it must leave loadable on disk.
+std::vector<std::string> BrokenRules(const Before& before, bool finished, bool paid, Skin skin,
+                                     int coinsBefore) {
+  std::vector<std::string> broken;
+  const auto fail = [&broken](const std::string& what) { broken.push_back(what); };
+  const DataUser& user = *DataUser::data;
+  const DataCurrency& currency = *DataCurrency::data;
+  const DataProgress& progress = *DataProgress::data;
+  const SessionData& session = *SessionData::data;
+  const int difficulty = DataGame::data ? static_cast<int>(DataGame::data->difficulty) : 0;
+  if (difficulty < 0 || difficulty > StaticData::MaxDifficulty)
+    fail("difficulty " + std::to_string(difficulty) + " out of 0.." +
+         std::to_string(StaticData::MaxDifficulty));
+  for (size_t room = 0; room < user.things_done.size(); ++room) {
+    const int done = user.things_done[room];
+    const int count =
+        RoomManager::Instance ? RoomManager::Instance->GetThingsCount(static_cast<int>(room)) : 0;
+    if (done < 0 || done > count)
+      fail("things_done[" + std::to_string(room) + "] = " + std::to_string(done) + " of " +
+           std::to_string(count));
+  }
+  if (currency.gems < 0) fail("gems below zero");
+  for (int type = 0; type < currency.coins.rows; ++type) {
+    for (int id = 0; id < currency.coins.cols; ++id) {
+      if (currency.coins.At(type, id) < 0) fail("coins of a skin below zero");
+    }
+  }
+  if (progress.lvl_success > progress.lvl_finish) fail("more levels won than finished");
+  // A finished level counts once; gems come one per gem caught, then the results' reward.
+  const int counted = finished ? 1 : 0;
+  if (progress.lvl_finish != before.finished + counted)
+    fail("lvl_finish moved by " + std::to_string(progress.lvl_finish - before.finished));
+  const int gemsPaid = session.CatchGems + (paid ? static_cast<int>(session.RewardGems) : 0);
+  if (currency.gems != before.gems + gemsPaid)
+    fail("gems moved by " + std::to_string(currency.gems - before.gems) + ", not " +
+         std::to_string(gemsPaid));
+  // Coins: the purse loses what was dropped and gains the reward and what came back.
+  const Skin now = SkinInUse();
+  if (paid && now.type == skin.type && now.id == skin.id) {
+    const int returned = CoinsOf(skin) - (coinsBefore - session.UsedCoins) - session.RewardCoins;
+    // The start coins on the machine can come back too: only a wild gain is a fault.
+    if (returned < 0 || returned > session.UsedCoins + 1000)
+      fail("coins moved by " + std::to_string(CoinsOf(skin) - coinsBefore));
+  }
+  for (const Ref<IData>& store : DataManager::datas) {
+    const IData* data = store.get();
+    if (data == nullptr) continue;
+    const SaveSettings file = DataManager::GetSettings(SaveLocation::File, data->path());
+    const LoadResult<int> counter = SaveFile::Load<int>("backup", file);
+    if (!counter.ok) fail(data->path() + " does not load: " + counter.error);
+  }
+  // The results save reached the disk.
+  const SaveSettings progressFile =
+      DataManager::GetSettings(SaveLocation::File, DataProgress::data->path());
+  const LoadResult<int> saved = SaveFile::Load<int>("lvl_finish", progressFile);
+  if (paid && (!saved.ok || saved.value != progress.lvl_finish))
+    fail("lvl_finish on disk is not the one in memory");
+  return broken;
+}
+
 struct Limits {
   float gameSeconds = 180.0f;
   double wallSeconds = 120.0;
 };
 
-LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger) {
+LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger, bool check) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = Clock::now();
   const auto wallSince = [&started] {
@@ -190,6 +278,7 @@ LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger) {
   // player's own back before we read the purse again.
   const Skin skin = SkinInUse();
   const int coinsBefore = CoinsOf(skin);
+  const Before before = Snapshot();
   run.path = GameLevel::Instance ? GameLevel::Instance->loadPath : "";
 
   float t = 0.0f;
@@ -216,18 +305,25 @@ LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger) {
   Summarise(g_stepMs, run.meanStepMs, run.p99StepMs);
   // Coins caught back during the level, before the results pay anything.
   run.coinsReturned = CoinsOf(skin) - (coinsBefore - run.coinsDropped);
+  bool paid = false;  // the results paid and saved
   if (IngameLogic::Instance->isFinished) {
     run.outcome = IngameLogic::FinishResultName(IngameLogic::Instance->gameResult);
     // The results pay and save; then continue, as the player taps it.
     for (int i = 0; i < 120 && !GameResults::Instance->isReadyToNext; ++i)
       Frame();
+    paid = GameResults::Instance->isReadyToNext;
     GameResults::Instance->SkipOffer();
   } else {
     if (outOfTime) run.outcome = "wall_timeout";
     IngameLogic::Instance->BackToMenu();
   }
+  if (check)
+    run.broken = BrokenRules(before, IngameLogic::Instance->isFinished, paid, skin, coinsBefore);
+  for (const std::string& rule : run.broken)
+    Debug::LogError("pushtopia-sim: level ", index, " (", run.path, "): ", rule);
   Frames(90);  // the loading screen's second, then the menu
   run.wallSeconds = wallSince();
+  run.rssKb = ResidentKb();
   return run;
 }
 
@@ -242,6 +338,7 @@ int main(int argc, char** argv) {
   std::string dataDir;
   Limits limits;
   bool json = false;
+  bool check = false;
   cli.add_option("--levels", levels, "How many levels to play")->check(CLI::PositiveNumber);
   cli.add_option("--seed", seed, "Seed of the random generator");
   cli.add_option("--level", level, "Play this level resource, e.g. Levels/room0/lvl0");
@@ -254,6 +351,8 @@ int main(int argc, char** argv) {
                  "Give up on a level after this many seconds of real time")
       ->check(CLI::PositiveNumber);
   cli.add_flag("--json", json, "Print JSON instead of a table");
+  cli.add_flag("--check-invariants", check,
+               "Check the game's rules and the save files after every level");
   CLI11_PARSE(cli, argc, argv);
 
   const bool ownData = dataDir.empty();
@@ -283,8 +382,11 @@ int main(int argc, char** argv) {
   std::vector<LevelRun> runs;
   for (int i = 0; i < levels; ++i) {
     if (!level.empty() && !AimAtLevel(level)) return 2;
-    runs.push_back(PlayLevel(i, limits, *finger));
+    runs.push_back(PlayLevel(i, limits, *finger, check));
   }
+  int brokenLevels = 0;
+  for (const LevelRun& r : runs)
+    brokenLevels += r.broken.empty() ? 0 : 1;
 
   if (json) {
     nlohmann::json out = nlohmann::json::array();
@@ -303,6 +405,7 @@ int main(int argc, char** argv) {
                      {"physics_ms_mean", r.meanStepMs},
                      {"physics_ms_p99", r.p99StepMs},
                      {"coins_on_machine", r.coinsOnMachine},
+                     {"rss_kb", r.rssKb},
                      {"things_left", left}});
     }
     std::printf("%s\n", out.dump(2).c_str());
@@ -318,5 +421,5 @@ int main(int argc, char** argv) {
   SceneManager::Shutdown();
   Resources::UnloadAll();
   if (ownData) std::filesystem::remove_all(dataDir);
-  return 0;
+  return brokenLevels > 0 ? 3 : 0;
 }

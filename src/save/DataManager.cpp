@@ -1,5 +1,6 @@
 #include "save/DataManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -90,7 +91,12 @@ void DataManager::VerifyBackup(const SaveSettings& settings) {
     }
   }
   const int launches = SaveFile::Load<int>(kBackupKey, 0, settings);
-  SaveFile::Save<int>(kBackupKey, launches < INT_MAX ? launches + 1 : launches, settings);
+  // Already reported by the failed write: the save points stay quiet until one works.
+  const bool counted =
+      SaveFile::Save<int>(kBackupKey, launches < INT_MAX ? launches + 1 : launches, settings);
+  const std::string file = settings.FullPath();
+  if (!counted && std::find(failingSaves.begin(), failingSaves.end(), file) == failingSaves.end())
+    failingSaves.push_back(file);
 }
 
 void DataManager::SaveAllData() {
@@ -150,7 +156,17 @@ void DataManager::CacheFile(const SaveSettings& cache) {
 
 void DataManager::StoreCache(const SaveSettings& cache) {
   const StorageResult stored = SaveFile::StoreCachedFile(cache);
-  if (!stored) Debug::LogWarning("Cannot save ", cache.path, ": ", stored.error);
+  const std::string file = cache.FullPath();
+  // A full disk or a read-only directory fails every save point alike: say so once per file,
+  // and again only after a save of that file has worked.
+  const auto failed = std::find(failingSaves.begin(), failingSaves.end(), file);
+  if (stored) {
+    if (failed != failingSaves.end()) failingSaves.erase(failed);
+  } else if (failed == failingSaves.end()) {
+    failingSaves.push_back(file);
+    Debug::LogWarning("Cannot save ", cache.path, ": ", stored.error,
+                      "; the game goes on and keeps the values in memory");
+  }
 }
 
 PT_REGISTER_COMPONENT(DataManager, Behaviour);

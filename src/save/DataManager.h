@@ -68,6 +68,8 @@ class DataManager : public Behaviour {
   static void StoreCache(const SaveSettings& cache);
 
  private:
+  // Files whose last save failed and has been reported.
+  static inline std::vector<std::string> failingSaves;
   // The save value type of a field: protected counters are saved as their plain type.
   template <typename F>
   struct Stored {

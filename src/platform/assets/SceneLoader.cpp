@@ -17,10 +17,27 @@ using Json = nlohmann::json;
 
 // Deep enough for any real hierarchy, shallow enough that hostile data cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
+// Prefabs are built while the prefab that instances them is built: a long chain of them would
+// recurse once per link.
+constexpr int kMaxPrefabNesting = 32;
+// Objects one document may add, clones included: a fan-out of instances of instances multiplies.
+constexpr size_t kMaxObjects = 100000;
+
+thread_local int g_prefabNesting = 0;
+
+size_t HierarchySize(GameObject& root) {
+  size_t count = 0;
+  root.transform()->VisitHierarchy([&count](Transform&) {
+    ++count;
+    return true;
+  });
+  return count;
+}
 
 class LoadContext final : public FieldReader {
  public:
-  LoadContext(const std::string& file, Scene& scene) : file_(file), scene_(scene) {}
+  LoadContext(const std::string& file, Scene& scene)
+      : file_(file), scene_(scene), firstCount_(scene.objectCount()) {}
 
   void Warn(std::string_view jsonPath, std::string_view message) override {
     ++warnings;
@@ -59,9 +76,12 @@ class LoadContext final : public FieldReader {
   void ReadFields(Component& c, const Json& spec, const std::string& path);
   void ReadChildren(GameObject& obj, const Json& list, const std::string& path, int depth);
   GameObject* FindByPath(std::string_view objectPath) const;
+  bool RoomFor(size_t objects, const std::string& path);
 
   const std::string& file_;
   Scene& scene_;
+  size_t firstCount_;
+  bool full_ = false;  // the object limit was reached and reported
   std::vector<PendingRef> refs_;
 };
 
@@ -83,6 +103,7 @@ GameObject* LoadContext::ReadObject(const Json& spec, const std::string& path, T
     return nullptr;
   }
   if (spec.contains("prefab")) return ReadPrefabInstance(spec, path, parent, depth);
+  if (!RoomFor(1, path)) return nullptr;
 
   for (const auto& [key, value] : spec.items()) {
     if (!IsOneOf(key, {"name", "active", "layer", "static", "transform", "components", "children"}))
@@ -114,6 +135,7 @@ GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string&
     Warn(path + "/prefab", "cannot load prefab \"" + prefabPath + "\"");
     return nullptr;
   }
+  if (!RoomFor(HierarchySize(*prefab->root()), path)) return nullptr;
   GameObject* obj = CloneHierarchy(*prefab->root(), scene_, parent);
   if (spec.contains("name"))
     FieldTraits<std::string>::Read(obj->name, spec["name"], *this, path + "/name");
@@ -122,6 +144,16 @@ GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string&
     ReadComponents(*obj, spec["components"], path + "/components", true);
   if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
   return obj;
+}
+
+bool LoadContext::RoomFor(size_t objects, const std::string& path) {
+  const size_t now = scene_.objectCount();
+  const size_t added = now > firstCount_ ? now - firstCount_ : 0;
+  if (added + objects <= kMaxObjects) return true;
+  if (!full_)
+    Warn(path, "more than " + std::to_string(kMaxObjects) + " objects; the rest are left out");
+  full_ = true;
+  return false;
 }
 
 void LoadContext::ReadCommon(GameObject& obj, const Json& spec, const std::string& path) {
@@ -295,8 +327,15 @@ SceneLoader::Result SceneLoader::Build(const Json& document, const std::string& 
 }
 
 std::shared_ptr<Prefab> SceneLoader::BuildPrefab(const AssetSource& source) {
+  if (g_prefabNesting >= kMaxPrefabNesting) {
+    Debug::LogWarning(source.file, ": prefabs nested deeper than ", kMaxPrefabNesting,
+                      " are left out");
+    return nullptr;
+  }
   auto prefab = std::make_shared<Prefab>();
+  ++g_prefabNesting;
   Result built = Build(source.document, source.file, prefab->templateScene());
+  --g_prefabNesting;
   if (!built.ok || built.objects.empty()) {
     if (built.ok) Debug::LogWarning(source.file, ": a prefab needs one top-level object");
     return nullptr;
