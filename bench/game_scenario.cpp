@@ -126,16 +126,7 @@ double PlayToBegin(Backend* backend) {
 
 int CoinsOnMachine() {
   const CoinsInstance* pool = CoinsInstance::Instance.get();
-  if (pool == nullptr) return 0;
-  int count = 0;
-  for (const auto* list : {&pool->coins_used, &pool->coins_lvl}) {
-    for (const Ref<ItemCoin>& ref : *list) {
-      const ItemCoin* coin = ref.get();
-      const Rigidbody* body = coin != nullptr ? coin->rb.get() : nullptr;
-      if (body != nullptr && !coin->isCatch && !body->isKinematic) ++count;
-    }
-  }
-  return count;
+  return pool != nullptr ? pool->CoinsInPlay() : 0;
 }
 
 // The things stay put, so the level never ends while the machine fills.

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "ToolEngine.h"
 #include "core/CoreManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
@@ -237,19 +238,8 @@ int main(int argc, char** argv) {
   }
 
   const bool ownData = dataDir.empty();
-  if (ownData) {
-    dataDir =
-        (std::filesystem::temp_directory_path() / ("pushtopia-shots-" + std::to_string(::getpid())))
-            .string();
-  }
-  Debug::SetLogLevel(LogLevel::Warning);
-  Resources::SetAssetDirectory(assets);
-  DataDirectory::Set(dataDir);
-  Localization::Initialize();
-  Random::InitState(seed);
-  PlayerLoop::Reset();
-  PlayerLoop::deterministicLoads = true;
-  Input::SetBackend(std::make_unique<ScriptedInput>());
+  if (ownData) dataDir = ToolDataDirectory("pushtopia-shots");
+  StartToolEngine(assets, dataDir, seed);
   if (store == "sandbox") SandboxStore::SetActive(true);
   g_backend = CreateOffscreenBackend(width, height, kFrame);
   if (g_backend == nullptr) {

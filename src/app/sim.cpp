@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ToolEngine.h"
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
@@ -111,16 +112,7 @@ int CoinsOf(Skin skin) {
 // Dropped and start coins still lying in play.
 int CoinsOnMachine() {
   const CoinsInstance* pool = CoinsInstance::Instance.get();
-  if (pool == nullptr) return 0;
-  int count = 0;
-  for (const auto* list : {&pool->coins_used, &pool->coins_lvl}) {
-    for (const Ref<ItemCoin>& ref : *list) {
-      const ItemCoin* coin = ref.get();
-      const Rigidbody* body = coin != nullptr ? coin->rb.get() : nullptr;
-      if (body != nullptr && !coin->isCatch && !body->isKinematic) ++count;
-    }
-  }
-  return count;
+  return pool != nullptr ? pool->CoinsInPlay() : 0;
 }
 
 std::vector<Vector3> ThingsLeft() {
@@ -356,19 +348,8 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   const bool ownData = dataDir.empty();
-  if (ownData) {
-    dataDir =
-        (std::filesystem::temp_directory_path() / ("pushtopia-sim-" + std::to_string(::getpid())))
-            .string();
-  }
-  Debug::SetLogLevel(LogLevel::Warning);
-  Resources::SetAssetDirectory(assets);
-  DataDirectory::Set(dataDir);
-  Localization::Initialize();
-  Random::InitState(seed);
-  PlayerLoop::Reset();
-  PlayerLoop::deterministicLoads = true;
-  Input::SetBackend(std::make_unique<ScriptedInput>());
+  if (ownData) dataDir = ToolDataDirectory("pushtopia-sim");
+  StartToolEngine(assets, dataDir, seed);
   auto* finger = Input::GetBackend<ScriptedInput>();
 
   if (!SceneManager::LoadBuildList() || !SceneManager::LoadScene(1)) return 1;

@@ -10,6 +10,7 @@
 #include "platform/app/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Object.h"
 #include "save/DataCurrency.h"
@@ -127,6 +128,18 @@ void CoinsInstance::PutCoin(const Vector3& position) {
       CurrencyManager::Instance->DeductCoins(1, user->coin_id, user->coin_type);
   }
   if (CurrentCount() <= 0 && IngameLogic::Instance) IngameLogic::Instance->NoCoins();
+}
+
+int CoinsInstance::CoinsInPlay() const {
+  int count = 0;
+  for (const auto* list : {&coins_used, &coins_lvl}) {
+    for (const Ref<ItemCoin>& ref : *list) {
+      const ItemCoin* coin = ref.get();
+      const Rigidbody* body = coin != nullptr ? coin->rb.get() : nullptr;
+      if (body != nullptr && !coin->isCatch && !body->isKinematic) ++count;
+    }
+  }
+  return count;
 }
 
 void CoinsInstance::RevertCoin(ItemCoin* item) {

@@ -51,6 +51,8 @@ class CoinsInstance : public Behaviour {
   ItemCoin* AddCoins();
   // A coin that finished shrinking.
   void RevertCoin(ItemCoin* item);
+  // Dropped and start coins lying on the machine (not parked, not caught).
+  int CoinsInPlay() const;
 
  private:
   ItemCoin* CreateCoin(int id, int type, std::vector<Ref<GameObject>>& objects);
