@@ -71,28 +71,24 @@ int Rng::Int(int a, int bExclusive) {
                   a + static_cast<int>(Uniform() * static_cast<float>(bExclusive - a)));
 }
 
-Biquad Biquad::LowPass(float f, float q) {
+Biquad Biquad::Make(Kind kind, float f, float q) {
   Biquad b;
-  b.kind_ = Kind::Low;
+  b.kind_ = kind;
   b.q_ = q;
   b.Design(f);
   return b;
+}
+
+Biquad Biquad::LowPass(float f, float q) {
+  return Make(Kind::Low, f, q);
 }
 
 Biquad Biquad::HighPass(float f, float q) {
-  Biquad b;
-  b.kind_ = Kind::High;
-  b.q_ = q;
-  b.Design(f);
-  return b;
+  return Make(Kind::High, f, q);
 }
 
 Biquad Biquad::BandPass(float f, float q) {
-  Biquad b;
-  b.kind_ = Kind::Band;
-  b.q_ = q;
-  b.Design(f);
-  return b;
+  return Make(Kind::Band, f, q);
 }
 
 void Biquad::Retune(float f) {

@@ -53,6 +53,7 @@ class Biquad {
   enum class Kind { Low, High, Band } kind_ = Kind::Low;
   float q_ = 0.707f;
   float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, z1_ = 0, z2_ = 0;
+  static Biquad Make(Kind kind, float f, float q);
   void Design(float f);
 };
 
