@@ -154,6 +154,7 @@ Vector2 AimAt(float t) {
 struct LevelFigures {
   int coins = 0;
   int onMachine = 0;
+  int awake = 0;  // bodies the solver moved, mean over the timed steps
   Spread frame, physics;
   double allocationsPerFrame = 0;
   double drawCalls = 0, triangles = 0;
@@ -183,6 +184,7 @@ LevelFigures MeasureLevel(Backend* backend, ScriptedInput& finger, int coins, in
   long allocations = 0;
   double draws = 0, triangles = 0;
   int onMachine = 0;
+  long awake = 0;
   for (int i = 0; i < frames; ++i) {
     TopUp(coins, 2);
     t += kFrame;
@@ -201,6 +203,7 @@ LevelFigures MeasureLevel(Backend* backend, ScriptedInput& finger, int coins, in
     draws += Graphics::stats().drawCalls;
     triangles += Graphics::stats().triangles;
     onMachine += CoinsOnMachine();
+    awake += step.awakeBodies;
   }
   finger.Release();
   Frame(backend);
@@ -210,6 +213,7 @@ LevelFigures MeasureLevel(Backend* backend, ScriptedInput& finger, int coins, in
   f.drawCalls = draws / frames;
   f.triangles = triangles / frames;
   f.onMachine = onMachine / frames;
+  f.awake = static_cast<int>(awake / frames);
   return f;
 }
 
@@ -226,6 +230,7 @@ void EnterLevel(Backend* backend) {
 Figures LevelJson(const LevelFigures& f, bool drawn) {
   Figures j = {{"coins", f.coins},
                {"on_machine", f.onMachine},
+               {"awake_bodies", f.awake},
                {"frame_mean_ms", f.frame.mean},
                {"frame_p99_ms", f.frame.p99},
                {"physics_mean_ms", f.physics.mean},
@@ -240,8 +245,8 @@ Figures LevelJson(const LevelFigures& f, bool drawn) {
 }
 
 void PrintLevel(const char* mode, const LevelFigures& f, bool drawn) {
-  std::printf("%-12s %6d %6d %9.3f %9.3f %9.3f %6.0f%% %9.2f", mode, f.coins, f.onMachine,
-              f.frame.mean, f.frame.p99, f.physics.mean,
+  std::printf("%-12s %6d %6d %6d %9.3f %9.3f %9.3f %6.0f%% %9.2f", mode, f.coins, f.onMachine,
+              f.awake, f.frame.mean, f.frame.p99, f.physics.mean,
               f.frame.mean > 0 ? 100.0 * f.physics.mean / f.frame.mean : 0.0,
               f.allocationsPerFrame);
   if (drawn) std::printf(" %7.1f %9.0f", f.drawCalls, f.triangles);
@@ -295,8 +300,8 @@ int main(int argc, char** argv) {
   std::printf("play button to the level's beginning: %.1f ms (median of %d)\n\n", Median(plays),
               launches);
 
-  std::printf("%-12s %6s %6s %9s %9s %9s %7s %9s %7s %9s\n", "frame", "coins", "onmach", "mean_ms",
-              "p99_ms", "phys_ms", "phys%", "allocs/f", "draws", "triangles");
+  std::printf("%-12s %6s %6s %6s %9s %9s %9s %7s %9s %7s %9s\n", "frame", "coins", "onmach",
+              "awake", "mean_ms", "p99_ms", "phys_ms", "phys%", "allocs/f", "draws", "triangles");
   Figures headless = Figures::array();
   std::vector<LevelFigures> headlessFigures;
   for (int coins : counts) {

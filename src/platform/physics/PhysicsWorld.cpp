@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/app/Debug.h"
+#include "platform/physics/DiscContact.h"
 #include "platform/physics/PhysicsWorld_internal.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
@@ -141,12 +142,16 @@ void World::Create() {
   config_.reset();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<LayerDispatcher>(config_.get());
+  RegisterDiscContacts(*dispatcher_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());
   filter_ = std::make_unique<PairFilter>();
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // Static colliders moved by code update their own bounds (SyncStatic), so a step only
+  // refreshes the bounds of bodies that move.
+  dynamics_->setForceUpdateAllAabbs(false);
   // Gravity is set per body (useGravity); the world's own stays zero.
   dynamics_->setGravity(btVector3(0, 0, 0));
   ApplySettings();
@@ -523,7 +528,10 @@ void World::RebuildBody(Rigidbody& rb) {
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 e = hi - lo;
     const float smallest = std::min(e.x(), std::min(e.y(), e.z()));
-    body.setCcdMotionThreshold(smallest * 0.5f);
+    // Sweep only a step longer than the body is thin: a shorter one still overlaps what it
+    // hits at the step's end, and the contact catches it. Half that swept a coin pushed by
+    // the plate every step, a fifth of a full machine's step.
+    body.setCcdMotionThreshold(smallest);
     body.setCcdSweptSphereRadius(smallest * 0.4f);
   } else {
     body.setCcdMotionThreshold(0);

@@ -40,7 +40,13 @@ const char* MethodArgKindName(MethodArgKind kind) {
 }
 
 const TypeInfoBase* TypeInfoBase::base() const {
-  return baseType_ == typeid(void) ? nullptr : TypeRegistry::Find(baseType_);
+  if (baseType_ == typeid(void)) return nullptr;
+  const TypeInfoBase* found = base_.load(std::memory_order_relaxed);
+  if (found == nullptr) {
+    found = TypeRegistry::Find(baseType_);
+    base_.store(found, std::memory_order_relaxed);
+  }
+  return found;
 }
 
 std::unique_ptr<Component> TypeInfoBase::Create() const {

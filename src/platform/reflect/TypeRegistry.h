@@ -8,6 +8,7 @@
 //   }
 //   PT_REGISTER_COMPONENT(IngameLogic, Behaviour);   // in IngameLogic.cpp
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -66,6 +67,9 @@ class TypeInfoBase {
   std::string name_;
   std::type_index type_;
   std::type_index baseType_ = typeid(void);
+  // The base's record once found: walks up the hierarchy (IsA, fields) run per frame, and a
+  // lookup by type hashes the type's name. Bases may register later, so null is not kept.
+  mutable std::atomic<const TypeInfoBase*> base_{nullptr};
   std::function<std::unique_ptr<Component>()> factory_;
   // Deques: pointers to entries stay valid while registration goes on.
   std::deque<FieldInfo> fields_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Screen.h"
@@ -32,21 +33,38 @@ struct Parts {
   bool groups = false;
 };
 
+// The parts' registered types: comparing type records is a few pointer compares, where a
+// chain of failed dynamic_casts per component (names compared across libraries) was most of
+// a pointer move's walk over the interface.
+struct PartTypes {
+  const TypeInfoBase* rect = TypeRegistry::Find<RectTransform>();
+  const TypeInfoBase* graphic = TypeRegistry::Find<Graphic>();
+  const TypeInfoBase* canvas = TypeRegistry::Find<Canvas>();
+  const TypeInfoBase* group = TypeRegistry::Find<CanvasGroup>();
+  const TypeInfoBase* rectMask = TypeRegistry::Find<RectMask2D>();
+  const TypeInfoBase* mask = TypeRegistry::Find<Mask>();
+};
+
 Parts PartsOf(const GameObject& obj) {
+  static const PartTypes types;
   Parts p;
   for (const auto& c : obj.components()) {
     Component* part = c.get();
-    if (auto* rt = dynamic_cast<RectTransform*>(part)) {
-      p.rect = rt;
-    } else if (auto* g = dynamic_cast<Graphic*>(part)) {
+    const TypeInfoBase* type = part->type();
+    if (type == nullptr) continue;  // every part is a registered type
+    if (type->IsA(*types.rect)) {
+      p.rect = static_cast<RectTransform*>(part);
+    } else if (type->IsA(*types.graphic)) {
+      auto* g = static_cast<Graphic*>(part);
       if (g->enabled && p.graphic == nullptr) p.graphic = g;
-    } else if (auto* canvas = dynamic_cast<Canvas*>(part)) {
-      p.canvas = canvas;
-    } else if (dynamic_cast<CanvasGroup*>(part) != nullptr) {
+    } else if (type->IsA(*types.canvas)) {
+      p.canvas = static_cast<Canvas*>(part);
+    } else if (type->IsA(*types.group)) {
       p.groups = true;
-    } else if (auto* rectMask = dynamic_cast<RectMask2D*>(part)) {
-      p.rectMask = p.rectMask || rectMask->enabled;
-    } else if (auto* mask = dynamic_cast<Mask*>(part)) {
+    } else if (type->IsA(*types.rectMask)) {
+      p.rectMask = p.rectMask || static_cast<RectMask2D*>(part)->enabled;
+    } else if (type->IsA(*types.mask)) {
+      auto* mask = static_cast<Mask*>(part);
       if (mask->MaskEnabled()) p.mask = mask;
     }
   }
