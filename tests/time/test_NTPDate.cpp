@@ -183,6 +183,42 @@ TEST_F(NTPDateTest, ResumingOrRegainingFocusResetsToTheNextServer) {
   EXPECT_EQ(errors, 0);
 }
 
+TEST_F(NTPDateTest, QuickResetsCloseEachWorkerWhereverItIsAndOnlyTheLastAnswerCounts) {
+  AllowProblems();
+  // Server i answers i days after the first, some at once and some a little later, so the
+  // resets close workers before they connect, while they wait and after their reply is in.
+  std::vector<std::unique_ptr<FakeTimeServer>> servers;
+  for (uint32_t i = 0; i < 8; ++i) {
+    const std::vector<uint8_t> reply = NtpReply(0xE0000000u + i * 86400, 0x80000000u);
+    servers.push_back(std::make_unique<FakeTimeServer>(
+        [reply, i](UdpPeer& self, const sockaddr_storage& client) {
+          std::this_thread::sleep_for(microseconds(300 * (i % 3)));
+          self.SendTo(client, reply);
+        }));
+    NTPDate::NTP_SERVERS.push_back(servers.back()->endpoint());
+  }
+  NTPDate* ntp = AddClient();
+  const microseconds gaps[] = {0us, 200us, 1ms, 3ms};
+  for (size_t round = 0; round < std::size(gaps); ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) ntp->RefreshNetworkTimeAsync();
+    for (int next = 1; next < 8; ++next) {
+      std::this_thread::sleep_for(gaps[round]);
+      ntp->Reset();
+      ASSERT_EQ(ntp->NTP_SERVER_ID, next);
+    }
+    ASSERT_TRUE(WaitFor([&] { return initialized == static_cast<int>(round) + 1; }));
+    EXPECT_EQ(ntp->CurDate(), Utc(2019, 2, 9, 11, 39, 44, 500));
+    ntp->Reset();  // past the last server: back to the first, nothing asked
+  }
+  EXPECT_FALSE(ntp->requestRunning());
+  EXPECT_EQ(errors, 0);
+  Object::DestroyImmediate(ntp->gameObject());
+  for (const LogEntry& entry : log.Entries()) {
+    EXPECT_EQ(entry.message, "Cannot get time via NTP: the socket was closed");
+  }
+}
+
 TEST_F(NTPDateTest, OfflineItNeverAsksAServerOffThisMachine) {
   ASSERT_EQ(RunScope(Application::isOffline()), NetScope::LoopbackOnly);
   FakeTimeServer local(FakeTimeServer::Reply(kReply2019));
