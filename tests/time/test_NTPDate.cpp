@@ -24,6 +24,13 @@ TEST(NTPDateDecode, UsesOnlyFullServerRepliesWithATransmitTime) {
       {"bytes 40-47 E0000000 80000000", kReply2019, Utc(2019, 2, 2, 11, 39, 44, 500)},
       {"longer than 48 bytes", longer, Utc(2019, 2, 2, 11, 39, 44, 500)},
       {"seconds only", NtpReply(0xE0000000u, 0), Utc(2019, 2, 2, 11, 39, 44)},
+      {"today", NtpReply(0xEED63640u, 0), Utc(2026, 12, 23, 12)},
+      {"top bit set is still era 0", NtpReply(0x80000000u, 0), Utc(1968, 1, 20, 3, 14, 8)},
+      {"last second before the wrap", NtpReply(0xFFFFFFFFu, 0x80000000u),
+       Utc(2036, 2, 7, 6, 28, 15, 500)},
+      {"first second of era 1", NtpReply(0, 0x80000000u), Utc(2036, 2, 7, 6, 28, 16, 500)},
+      {"after the wrap", NtpReply(1, 0), Utc(2036, 2, 7, 6, 28, 17)},
+      {"top bit clear: era 1, up to 2104", NtpReply(0x7FFFFFFFu, 0), Utc(2104, 2, 26, 9, 42, 23)},
       {"47 bytes", std::vector<uint8_t>(kReply2019.begin(), kReply2019.end() - 1), std::nullopt},
       {"client mode", NtpReply(0xE0000000u, 0, 3), std::nullopt},
       {"broadcast mode", NtpReply(0xE0000000u, 0, 5), std::nullopt},
@@ -190,8 +197,8 @@ TEST_F(NTPDateTest, QuickResetsCloseEachWorkerWhereverItIsAndOnlyTheLastAnswerCo
   std::vector<std::unique_ptr<FakeTimeServer>> servers;
   for (uint32_t i = 0; i < 8; ++i) {
     const std::vector<uint8_t> reply = NtpReply(0xE0000000u + i * 86400, 0x80000000u);
-    servers.push_back(std::make_unique<FakeTimeServer>(
-        [reply, i](UdpPeer& self, const sockaddr_storage& client) {
+    servers.push_back(
+        std::make_unique<FakeTimeServer>([reply, i](UdpPeer& self, const sockaddr_storage& client) {
           std::this_thread::sleep_for(microseconds(300 * (i % 3)));
           self.SendTo(client, reply);
         }));
