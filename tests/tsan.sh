@@ -9,13 +9,11 @@ repeat="${PT_TSAN_REPEAT:-5}"
 tests=(tests/time/time_tests tests/platform/net/platform_net_tests)
 build=build/tsan
 
-if [ ! -f "$build/build.ninja" ]; then
-  launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  cmake --preset tsan "${launcher[@]}" >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+cmake --preset tsan "${launcher[@]}" >/dev/null
 cmake --build --preset tsan -j "$(nproc)" >/dev/null
 
 # gcc 12's runtime expects the address layout of older kernels; where the kernel randomises
