@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the network-time tests (time client, socket, worker thread) with ThreadSanitizer in
-# build/tsan (preset `tsan`, with ccache when present) and runs each PT_TSAN_REPEAT times
-# (5 by default), side by side. Fails on any failed test or ThreadSanitizer report.
+# Builds the network-time tests (time client, day counter, socket, worker thread) with
+# ThreadSanitizer in build/tsan (preset `tsan`, with ccache when present) and runs each
+# PT_TSAN_REPEAT times (5 by default), side by side. Fails on any failed test or report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
