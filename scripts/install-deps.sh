@@ -14,6 +14,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   clang libclang-rt-14-dev lld
+  libtsan2
 )
 
 missing=()

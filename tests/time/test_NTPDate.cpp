@@ -24,6 +24,13 @@ TEST(NTPDateDecode, UsesOnlyFullServerRepliesWithATransmitTime) {
       {"bytes 40-47 E0000000 80000000", kReply2019, Utc(2019, 2, 2, 11, 39, 44, 500)},
       {"longer than 48 bytes", longer, Utc(2019, 2, 2, 11, 39, 44, 500)},
       {"seconds only", NtpReply(0xE0000000u, 0), Utc(2019, 2, 2, 11, 39, 44)},
+      {"today", NtpReply(0xEED63640u, 0), Utc(2026, 12, 23, 12)},
+      {"top bit set is still era 0", NtpReply(0x80000000u, 0), Utc(1968, 1, 20, 3, 14, 8)},
+      {"last second before the wrap", NtpReply(0xFFFFFFFFu, 0x80000000u),
+       Utc(2036, 2, 7, 6, 28, 15, 500)},
+      {"first second of era 1", NtpReply(0, 0x80000000u), Utc(2036, 2, 7, 6, 28, 16, 500)},
+      {"after the wrap", NtpReply(1, 0), Utc(2036, 2, 7, 6, 28, 17)},
+      {"top bit clear: era 1, up to 2104", NtpReply(0x7FFFFFFFu, 0), Utc(2104, 2, 26, 9, 42, 23)},
       {"47 bytes", std::vector<uint8_t>(kReply2019.begin(), kReply2019.end() - 1), std::nullopt},
       {"client mode", NtpReply(0xE0000000u, 0, 3), std::nullopt},
       {"broadcast mode", NtpReply(0xE0000000u, 0, 5), std::nullopt},
@@ -181,6 +188,42 @@ TEST_F(NTPDateTest, ResumingOrRegainingFocusResetsToTheNextServer) {
     EXPECT_EQ(ntp->CurDate(), Utc(2019, 2, 2 + i, 11, 39, 44, 500));
   }
   EXPECT_EQ(errors, 0);
+}
+
+TEST_F(NTPDateTest, QuickResetsCloseEachWorkerWhereverItIsAndOnlyTheLastAnswerCounts) {
+  AllowProblems();
+  // Server i answers i days after the first, some at once and some a little later, so the
+  // resets close workers before they connect, while they wait and after their reply is in.
+  std::vector<std::unique_ptr<FakeTimeServer>> servers;
+  for (uint32_t i = 0; i < 8; ++i) {
+    const std::vector<uint8_t> reply = NtpReply(0xE0000000u + i * 86400, 0x80000000u);
+    servers.push_back(
+        std::make_unique<FakeTimeServer>([reply, i](UdpPeer& self, const sockaddr_storage& client) {
+          std::this_thread::sleep_for(microseconds(300 * (i % 3)));
+          self.SendTo(client, reply);
+        }));
+    NTPDate::NTP_SERVERS.push_back(servers.back()->endpoint());
+  }
+  NTPDate* ntp = AddClient();
+  const microseconds gaps[] = {0us, 200us, 1ms, 3ms};
+  for (size_t round = 0; round < std::size(gaps); ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) ntp->RefreshNetworkTimeAsync();
+    for (int next = 1; next < 8; ++next) {
+      std::this_thread::sleep_for(gaps[round]);
+      ntp->Reset();
+      ASSERT_EQ(ntp->NTP_SERVER_ID, next);
+    }
+    ASSERT_TRUE(WaitFor([&] { return initialized == static_cast<int>(round) + 1; }));
+    EXPECT_EQ(ntp->CurDate(), Utc(2019, 2, 9, 11, 39, 44, 500));
+    ntp->Reset();  // past the last server: back to the first, nothing asked
+  }
+  EXPECT_FALSE(ntp->requestRunning());
+  EXPECT_EQ(errors, 0);
+  Object::DestroyImmediate(ntp->gameObject());
+  for (const LogEntry& entry : log.Entries()) {
+    EXPECT_EQ(entry.message, "Cannot get time via NTP: the socket was closed");
+  }
 }
 
 TEST_F(NTPDateTest, OfflineItNeverAsksAServerOffThisMachine) {
