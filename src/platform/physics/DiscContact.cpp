@@ -13,7 +13,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 #include <new>
 
@@ -144,6 +143,11 @@ int SampleRim(const Disc& d, const btVector3* hints, int hintCount, bool hintsEx
 
 constexpr int kMaxRimHits = 7;
 
+// Within this cosine (1 degree) a coin lies flat on another or on a box face, and the hints
+// find its nearest rim point to within 0.04 (the rim's height varies by radius times the
+// sine of the tilt). Above it the finer search is needed.
+constexpr btScalar kNearlyParallel = btScalar(0.99985);
+
 // Rim samples of `rim` against the disc `other`; `rimIsA` says which of the pair it is.
 bool RimAgainstDisc(const Disc& rim, const Disc& other, bool rimIsA, btScalar threshold,
                     Candidates& found) {
@@ -152,7 +156,7 @@ bool RimAgainstDisc(const Disc& rim, const Disc& other, bool rimIsA, btScalar th
   const btScalar side = other.axis.dot(rim.center - other.center) >= 0 ? 1 : -1;
   const btVector3 hints[2] = {other.center - rim.center, other.axis * -side};
   // Coins in one plane or stacked flat meet rim to rim straight towards the other centre.
-  const bool parallel = btFabs(rim.axis.dot(other.axis)) > btScalar(0.99995);
+  const bool parallel = btFabs(rim.axis.dot(other.axis)) > kNearlyParallel;
   RimHit hits[kMaxRimHits];
   const int n = SampleRim(
       rim, hints, 2, parallel, rim.half + other.half + threshold,
@@ -270,27 +274,25 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                         const btDispatcherInfo& info, btManifoldResult* result) override {
-    if (manifold_ == nullptr) return;
-    result->setPersistentManifold(manifold_);
+    if (!ProcessInClosedForm(w0, w1, result)) {
+      result->setPersistentManifold(manifold_);
+      Fallback(w0, w1, info, result);
+      result->refreshContactPoints();
+    }
+  }
+
+  // False, with the manifold untouched, when the pair needs the general test.
+  bool ProcessInClosedForm(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                           btManifoldResult* result) {
+    if (manifold_ == nullptr) return true;
     DiscContactPoint points[kMaxDiscContacts];
     const int n = Contacts(w0, w1, points);
-    static long calls = 0, falls = 0, types[64][64] = {};
-    ++calls;
-    types[w0->getCollisionShape()->getShapeType()][w1->getCollisionShape()->getShapeType()]++;
-    if ((calls & 0xfffff) == 0) {
-      fprintf(stderr, "disc calls %ld fallbacks %ld\n", calls, falls);
-      for (int i = 0; i < 64; ++i)
-        for (int j = 0; j < 64; ++j)
-          if (types[i][j]) fprintf(stderr, "  %d %d: %ld\n", i, j, types[i][j]);
-    }
-    if (n < 0) {
-      ++falls;
-      Fallback(w0, w1, info, result);
-    } else {
-      for (int i = 0; i < n; ++i)
-        result->addContactPoint(points[i].normalOnB, points[i].onB, points[i].depth);
-    }
+    if (n < 0) return false;
+    result->setPersistentManifold(manifold_);
+    for (int i = 0; i < n; ++i)
+      result->addContactPoint(points[i].normalOnB, points[i].onB, points[i].depth);
     result->refreshContactPoints();
+    return true;
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -406,9 +408,12 @@ int DiscBoxContacts(const Disc& a, const btTransform& box, const btVector3& e, b
   Candidates found;
   const btVector3 hint = ClampToBox(d.center, e) - d.center;
   RimHit hits[kMaxRimHits];
+  // A coin lying (nearly) square to the box: the hint finds the nearest rim point to a face.
+  const bool square = btFabs(d.axis.x()) > kNearlyParallel ||
+                      btFabs(d.axis.y()) > kNearlyParallel || btFabs(d.axis.z()) > kNearlyParallel;
   const int n = SampleRim(
-      d, &hint, 1, false, d.half + threshold, [&e](const btVector3& p) { return ClampToBox(p, e); },
-      hits);
+      d, &hint, 1, square, d.half + threshold,
+      [&e](const btVector3& p) { return ClampToBox(p, e); }, hits);
   if (n < 0) return -1;
   for (int i = 0; i < n; ++i)
     found.Add(hits[i].q, (hits[i].p - hits[i].q) / hits[i].distance, hits[i].distance - d.half);
@@ -441,6 +446,19 @@ int DiscBoxContacts(const Disc& a, const btTransform& box, const btVector3& e, b
     out[i].normalOnB = basis * out[i].normalOnB;
   }
   return kept;
+}
+
+bool IsDiscPair(const btCollisionShape& a, const btCollisionShape& b) {
+  const int ta = a.getShapeType(), tb = b.getShapeType();
+  return (ta == CYLINDER_SHAPE_PROXYTYPE &&
+          (tb == CYLINDER_SHAPE_PROXYTYPE || tb == BOX_SHAPE_PROXYTYPE)) ||
+         (ta == BOX_SHAPE_PROXYTYPE && tb == CYLINDER_SHAPE_PROXYTYPE);
+}
+
+bool ProcessDiscPairInClosedForm(btCollisionAlgorithm& algorithm,
+                                 const btCollisionObjectWrapper& w0,
+                                 const btCollisionObjectWrapper& w1, btManifoldResult& result) {
+  return static_cast<DiscAlgorithm&>(algorithm).ProcessInClosedForm(&w0, &w1, &result);
 }
 
 void RegisterDiscContacts(btCollisionDispatcher& dispatcher) {

@@ -7,8 +7,12 @@
 
 #include <LinearMath/btTransform.h>
 
+class btCollisionAlgorithm;
 class btCollisionDispatcher;
+class btCollisionShape;
 class btCylinderShape;
+class btManifoldResult;
+struct btCollisionObjectWrapper;
 
 namespace physics_detail {
 
@@ -38,5 +42,14 @@ int DiscBoxContacts(const Disc& a, const btTransform& box, const btVector3& half
 
 // Makes cylinder–cylinder and cylinder–box pairs use the contacts above.
 void RegisterDiscContacts(btCollisionDispatcher& dispatcher);
+
+// Whether a pair of these shapes has the algorithm registered above.
+bool IsDiscPair(const btCollisionShape& a, const btCollisionShape& b);
+
+// Runs such a pair's algorithm on any thread; false, with nothing changed, when the pair
+// needs the general test, which the caller then runs on the step's own thread.
+bool ProcessDiscPairInClosedForm(btCollisionAlgorithm& algorithm,
+                                 const btCollisionObjectWrapper& w0,
+                                 const btCollisionObjectWrapper& w1, btManifoldResult& result);
 
 }  // namespace physics_detail

@@ -5,6 +5,7 @@
 #include "platform/app/Debug.h"
 #include "platform/physics/DiscContact.h"
 #include "platform/physics/PhysicsWorld_internal.h"
+#include "platform/physics/StepWorkers.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Time.h"
@@ -44,16 +45,73 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 // Layers are checked here rather than in the broadphase, so that a changed matrix applies to
-// pairs that already overlap.
+// pairs that already overlap. Coin pairs, most of a full machine's contact tests, run on the
+// step's helper threads; each touches only its own manifold, so the result does not depend on
+// how they are shared out.
 class LayerDispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
+
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!btCollisionDispatcher::needsCollision(a, b)) return false;
     const ObjectRecord* ra = RecordOf(a);
     const ObjectRecord* rb = RecordOf(b);
     return ra != nullptr && rb != nullptr && World::Get().LayersCollide(ra->layer, rb->layer);
   }
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override {
+    if (workers_.helpers() == 0 || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+      btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+      return;
+    }
+    // Algorithms are made here, on this thread: they come from the dispatcher's pools.
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    coinPairs_.clear();
+    for (int i = 0; i < pairs.size(); ++i) {
+      btBroadphasePair& pair = pairs[i];
+      const auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (!IsDiscPair(*a->getCollisionShape(), *b->getCollisionShape())) {
+        defaultNearCallback(pair, *this, info);
+      } else if (needsCollision(a, b)) {
+        if (pair.m_algorithm == nullptr) {
+          const btCollisionObjectWrapper w0(nullptr, a->getCollisionShape(), a,
+                                            a->getWorldTransform(), -1, -1);
+          const btCollisionObjectWrapper w1(nullptr, b->getCollisionShape(), b,
+                                            b->getWorldTransform(), -1, -1);
+          pair.m_algorithm = findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        }
+        if (pair.m_algorithm != nullptr) coinPairs_.push_back({&pair, false});
+      }
+    }
+    workers_.Run(static_cast<int>(coinPairs_.size()), &RunCoinPair, this);
+    for (CoinPair& c : coinPairs_)
+      if (c.needsGeneralTest) defaultNearCallback(*c.pair, *this, info);
+  }
+
+  void SetHelpers(int helpers) { workers_.Resize(helpers); }
+
+ private:
+  struct CoinPair {
+    btBroadphasePair* pair;
+    bool needsGeneralTest;
+  };
+
+  static void RunCoinPair(void* self, int item) {
+    CoinPair& c = static_cast<LayerDispatcher*>(self)->coinPairs_[static_cast<size_t>(item)];
+    const auto* a = static_cast<btCollisionObject*>(c.pair->m_pProxy0->m_clientObject);
+    const auto* b = static_cast<btCollisionObject*>(c.pair->m_pProxy1->m_clientObject);
+    const btCollisionObjectWrapper w0(nullptr, a->getCollisionShape(), a, a->getWorldTransform(),
+                                      -1, -1);
+    const btCollisionObjectWrapper w1(nullptr, b->getCollisionShape(), b, b->getWorldTransform(),
+                                      -1, -1);
+    btManifoldResult result(&w0, &w1);
+    c.needsGeneralTest = !ProcessDiscPairInClosedForm(*c.pair->m_algorithm, w0, w1, result);
+  }
+
+  std::vector<CoinPair> coinPairs_;  // reused every step
+  StepWorkers workers_;
 };
 
 const PhysicsMaterial& MaterialOf(const btCollisionObjectWrapper* w) {
@@ -171,6 +229,7 @@ void World::ApplySettings() {
   info.m_numIterations = std::max(1, settings.solverIterations);
   info.m_splitImpulse = settings.splitImpulse ? 1 : 0;
   gDeactivationTime = settings.sleepTime;
+  static_cast<LayerDispatcher&>(*dispatcher_).SetHelpers(settings.contactThreads);
   for (Rigidbody* rb : bodies_)
     rb->impl_->object->setSleepingThresholds(settings.sleepLinearThreshold,
                                              settings.sleepAngularThreshold);

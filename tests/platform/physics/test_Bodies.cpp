@@ -166,7 +166,7 @@ std::vector<Vector3> RunHeap(const std::string& scene) {
   return poses;
 }
 
-TEST_F(PhysicsTest, SameRunGivesIdenticalPoses) {
+TEST_F(PhysicsTest, SameRunGivesIdenticalPosesWithOrWithoutHelperThreads) {
   std::string objects = R"({"name": "Floor", "transform": {"position": [0, -0.5, 0]},
       "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]})";
   for (int i = 0; i < 40; ++i) {
@@ -182,6 +182,11 @@ TEST_F(PhysicsTest, SameRunGivesIdenticalPoses) {
   const std::vector<Vector3> second = RunHeap(scene);
   ASSERT_EQ(first.size(), 41u);
   EXPECT_EQ(first, second);
+  ASSERT_GT(Physics::settings().contactThreads, 0);
+  PhysicsSettings alone = Physics::settings();
+  alone.contactThreads = 0;
+  Physics::SetSettings(alone);
+  EXPECT_EQ(RunHeap(scene), first) << "the coin pairs shared out over threads";
   float spread = 0;
   for (const Vector3& p : first)
     spread = std::max(spread, std::fabs(p.x));

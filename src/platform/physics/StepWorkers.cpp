@@ -1,0 +1,92 @@
+#include "platform/physics/StepWorkers.h"
+
+#include <algorithm>
+
+namespace physics_detail {
+
+namespace {
+
+// Items taken at a time: a coin pair's test is about a microsecond, so one at a time would
+// spend as long on the shared counter.
+constexpr int kBatch = 16;
+
+}  // namespace
+
+StepWorkers::~StepWorkers() {
+  Stop();
+}
+
+void StepWorkers::Resize(int helpers) {
+  helpers = std::max(0, helpers);
+  if (helpers == this->helpers()) return;
+  Stop();
+  stopping_ = false;
+  for (int i = 0; i < helpers; ++i)
+    threads_.emplace_back([this] { Help(); });
+}
+
+void StepWorkers::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_)
+    t.join();
+  threads_.clear();
+}
+
+void StepWorkers::Run(int count, Work work, void* context) {
+  if (count <= 0) return;
+  if (threads_.empty() || count <= kBatch) {
+    for (int i = 0; i < count; ++i)
+      work(context, i);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = work;
+    context_ = context;
+    count_ = count;
+    next_.store(0, std::memory_order_relaxed);
+    busy_ = helpers();
+    ++round_;
+  }
+  wake_.notify_all();
+  Share();
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [this] { return busy_ == 0; });
+}
+
+void StepWorkers::Share() {
+  for (;;) {
+    const int first = next_.fetch_add(kBatch, std::memory_order_relaxed);
+    if (first >= count_) return;
+    const int last = std::min(count_, first + kBatch);
+    for (int i = first; i < last; ++i)
+      work_(context_, i);
+  }
+}
+
+void StepWorkers::Help() {
+  unsigned seen = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen = round_;
+  }
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      if (stopping_) return;
+      seen = round_;
+    }
+    Share();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--busy_ == 0) finished_.notify_one();
+    }
+  }
+}
+
+}  // namespace physics_detail

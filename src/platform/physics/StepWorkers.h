@@ -1,0 +1,49 @@
+#pragma once
+// A few threads that help the physics step with work split into independent items (the
+// contact tests of coin pairs). `Run` hands the items out in small batches; the calling thread
+// works too and returns when every item is done. Between steps the helpers sleep. Phones
+// have four to eight cores; the step used one.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace physics_detail {
+
+class StepWorkers {
+ public:
+  using Work = void (*)(void* context, int item);
+
+  StepWorkers() = default;
+  ~StepWorkers();
+  StepWorkers(const StepWorkers&) = delete;
+  StepWorkers& operator=(const StepWorkers&) = delete;
+
+  // Starts or stops helpers so that `helpers` run (0: the caller does everything).
+  void Resize(int helpers);
+  int helpers() const { return static_cast<int>(threads_.size()); }
+
+  // Calls work(context, i) once for every i in [0, count).
+  void Run(int count, Work work, void* context);
+
+ private:
+  void Help();
+  void Share();
+  void Stop();
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, finished_;
+  bool stopping_ = false;
+  unsigned round_ = 0;  // changes when there is new work
+  int busy_ = 0;        // helpers still in the current round
+
+  Work work_ = nullptr;
+  void* context_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+};
+
+}  // namespace physics_detail
