@@ -1,6 +1,9 @@
 #include "rooms/RoomBackdrop.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/app/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -20,23 +23,6 @@ int VisibleRenderers(const GameObject& root) {
   for (const MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>())
     count += renderer->enabled ? 1 : 0;
   return count;
-}
-
-// The renderer's mesh with each submesh's material colour multiplied into its vertex colours.
-std::shared_ptr<Mesh> Tinted(const Mesh& mesh, const MeshRenderer& renderer) {
-  auto tinted = std::make_shared<Mesh>(mesh);
-  tinted->colors.resize(tinted->vertices.size(), Color{1, 1, 1, 1});
-  for (size_t s = 0; s < tinted->submeshes.size() && s < renderer.sharedMaterials.size(); ++s) {
-    const Material* material = renderer.sharedMaterials[s].get();
-    if (material == nullptr) continue;
-    const Color& tint = material->color;
-    for (uint32_t index : tinted->submeshes[s]) {
-      if (index >= tinted->colors.size()) continue;
-      const Color base = index < mesh.colors.size() ? mesh.colors[index] : Color{1, 1, 1, 1};
-      tinted->colors[index] = {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
-    }
-  }
-  return tinted;
 }
 
 }  // namespace
@@ -59,27 +45,68 @@ void RoomBackdrop::ShowRoom(const RoomMain& room) {
   while (root->childCount() > 0)
     Object::DestroyImmediate(root->GetChild(0)->gameObject());
 
-  // A throwaway clone in this object's space supplies the meshes to merge; it goes at once,
-  // before any frame could draw it or run its components.
-  GameObject* copy = Object::Instantiate(room.gameObject(), root);
-  copy->transform()->SetLocalPositionAndRotation({0, 0, 0}, Quaternion(1, 0, 0, 0));
-  copy->transform()->SetLocalScale({1, 1, 1});
-  for (Transform* part : copy->GetComponentsInChildren<Transform>(true)) {
-    part->gameObject()->isStatic = true;
-    part->gameObject()->SetLayer(gameObject()->layer());
+  // Plain copies of the visible renderers, made in the slot's space and then moved into this
+  // object's, feed the merge and go at once.
+  GameObject* copies = GameObject::Create("Backdrop copies", room.transform());
+  for (const MeshRenderer* source : room.gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+    if (source->enabled && source->drawMesh() != nullptr) CopyOf(*source, *copies->transform());
   }
-  for (MeshRenderer* renderer : copy->GetComponentsInChildren<MeshRenderer>()) {
-    auto* filter = renderer->gameObject()->GetComponent<MeshFilter>();
-    if (!renderer->enabled || filter == nullptr || filter->sharedMesh.asset == nullptr) continue;
-    filter->sharedMesh.asset = Tinted(*filter->sharedMesh.asset, *renderer);
-    for (AssetRef<Material>& material : renderer->sharedMaterials) {
-      if (material.asset != nullptr) material.asset = KindOf(*material.asset);
-    }
-    renderer->castShadows = castShadows;
-  }
+  copies->transform()->SetParent(root, false);
   const int parts = StaticBatching::Combine(*gameObject());
-  Object::DestroyImmediate(copy);
+  Object::DestroyImmediate(copies);
   if (parts == 0) Debug::LogWarning("RoomBackdrop: room ", room.id, " shows nothing to copy");
+}
+
+void RoomBackdrop::CopyOf(const MeshRenderer& source, Transform& holder) {
+  const Transform& from = *source.transform();
+  GameObject* copy = GameObject::Create(source.gameObject()->name, from.parent());
+  copy->transform()->SetLocalPositionAndRotation(from.localPosition(), from.localRotation());
+  copy->transform()->SetLocalScale(from.localScale());
+  copy->transform()->SetParent(&holder, true);
+  copy->isStatic = true;
+  copy->SetLayer(gameObject()->layer());
+
+  // Each submesh's material colour goes into its own copies of the vertices it uses (merged
+  // meshes hold vertices no submesh of theirs draws), and the submeshes of one kind become one.
+  const Mesh& mesh = *source.drawMesh();
+  auto recoloured = std::make_shared<Mesh>();
+  recoloured->submeshes.clear();
+  std::vector<AssetRef<Material>> kinds;
+  std::vector<uint32_t> remap(mesh.vertices.size());
+  for (size_t s = 0; s < mesh.submeshes.size() && s < source.sharedMaterials.size(); ++s) {
+    const Material* material = source.sharedMaterials[s].get();
+    if (material == nullptr) continue;
+    const std::shared_ptr<Material> kind = KindOf(*material);
+    size_t k = 0;
+    while (k < kinds.size() && kinds[k].asset != kind)
+      ++k;
+    if (k == kinds.size()) {
+      kinds.push_back({kind});
+      recoloured->submeshes.emplace_back();
+    }
+    constexpr uint32_t kUnused = ~0u;
+    std::fill(remap.begin(), remap.end(), kUnused);
+    const Color& tint = material->color;
+    for (uint32_t index : mesh.submeshes[s]) {
+      if (index >= mesh.vertices.size()) continue;
+      if (remap[index] == kUnused) {
+        remap[index] = static_cast<uint32_t>(recoloured->vertices.size());
+        recoloured->vertices.push_back(mesh.vertices[index]);
+        recoloured->normals.push_back(index < mesh.normals.size() ? mesh.normals[index]
+                                                                  : Vector3(0, 1, 0));
+        recoloured->uv.push_back(index < mesh.uv.size() ? mesh.uv[index] : Vector2(0));
+        const Color c = index < mesh.colors.size() ? mesh.colors[index] : Color{1, 1, 1, 1};
+        recoloured->colors.push_back({c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+      }
+      recoloured->submeshes[k].push_back(remap[index]);
+    }
+  }
+  recoloured->RecalculateBounds();
+  copy->AddComponent<MeshFilter>()->sharedMesh.asset = std::move(recoloured);
+  auto* renderer = copy->AddComponent<MeshRenderer>();
+  renderer->sharedMaterials = std::move(kinds);
+  renderer->castShadows = castShadows;
+  renderer->receiveShadows = source.receiveShadows;
 }
 
 std::shared_ptr<Material> RoomBackdrop::KindOf(const Material& source) {

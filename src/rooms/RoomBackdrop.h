@@ -20,7 +20,9 @@ template <typename T>
 class TypeInfo;
 class GameObject;
 class Material;
+class MeshRenderer;
 class RoomMain;
+class Transform;
 
 class RoomBackdrop : public Behaviour {
  public:
@@ -39,6 +41,8 @@ class RoomBackdrop : public Behaviour {
   static void Reflect(TypeInfo<RoomBackdrop>& t);
 
  private:
+  // A static copy of `source` under `holder`, in the same place, recoloured for the merge.
+  void CopyOf(const MeshRenderer& source, Transform& holder);
   // The shared material for surfaces drawn like `source`, made on first use.
   std::shared_ptr<Material> KindOf(const Material& source);
 
