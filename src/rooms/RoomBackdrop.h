@@ -8,7 +8,7 @@
 // A level already spends most of the draw budget, so the copy costs one draw per kind of
 // surface (lit, unlit, transparent, glow, …): each material's colour goes into the vertex
 // colours and the surfaces of a kind share one material, whose other values are those of the
-// first material of that kind in the room (for lit surfaces, the base room's edge).
+// first material of that kind it copied (for lit surfaces, the first room's edge).
 
 #include <memory>
 #include <vector>
