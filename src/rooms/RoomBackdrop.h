@@ -18,11 +18,9 @@
 
 template <typename T>
 class TypeInfo;
-class GameObject;
 class Material;
 class MeshRenderer;
 class RoomMain;
-class Transform;
 
 class RoomBackdrop : public Behaviour {
  public:
