@@ -17,6 +17,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Text.h"
 #include "rooms/ObjectManager.h"
+#include "rooms/RoomBackdrop.h"
 #include "rooms/RoomMain.h"
 #include "save/DataManager.h"
 #include "save/DataUser.h"
@@ -123,6 +124,9 @@ void RoomManager::LoadRoomDone() {
     session->NewThing = false;
     if (room != nullptr) room->ShowNewThing();
   }
+  // The level's view shows the room as the menu leaves it.
+  if (RoomBackdrop* backdrop = RoomBackdrop::Instance.get(); backdrop != nullptr && room != nullptr)
+    backdrop->ShowRoom(*room);
   if (CoreManager::Instance) CoreManager::Instance->PrepareMenu();
 }
 
