@@ -50,7 +50,9 @@ struct PairFilter final : btOverlapFilterCallback {
 // how they are shared out.
 class LayerDispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit LayerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    coinPairs_.reserve(kCoinPairsReserved);
+  }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!btCollisionDispatcher::needsCollision(a, b)) return false;
@@ -110,6 +112,9 @@ class LayerDispatcher final : public btCollisionDispatcher {
     c.needsGeneralTest = !ProcessDiscPairInClosedForm(*c.pair->m_algorithm, w0, w1, result);
   }
 
+  // A full pool of 512 coins touches about eight neighbours each; beyond that the list grows
+  // once and stays.
+  static constexpr size_t kCoinPairsReserved = 4096;
   std::vector<CoinPair> coinPairs_;  // reused every step
   StepWorkers workers_;
 };

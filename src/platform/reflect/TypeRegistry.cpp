@@ -40,7 +40,7 @@ const char* MethodArgKindName(MethodArgKind kind) {
 }
 
 const TypeInfoBase* TypeInfoBase::base() const {
-  if (baseType_ == typeid(void)) return nullptr;
+  if (!hasBase_) return nullptr;
   const TypeInfoBase* found = base_.load(std::memory_order_relaxed);
   if (found == nullptr) {
     found = TypeRegistry::Find(baseType_);

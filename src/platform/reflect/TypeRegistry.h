@@ -67,6 +67,7 @@ class TypeInfoBase {
   std::string name_;
   std::type_index type_;
   std::type_index baseType_ = typeid(void);
+  bool hasBase_ = false;  // type_index compares by name, so this is kept apart
   // The base's record once found: walks up the hierarchy (IsA, fields) run per frame, and a
   // lookup by type hashes the type's name. Bases may register later, so null is not kept.
   mutable std::atomic<const TypeInfoBase*> base_{nullptr};
@@ -109,7 +110,10 @@ class TypeInfo : public TypeInfoBase {
     return *this;
   }
 
-  void SetBase(std::type_index base) { baseType_ = base; }
+  void SetBase(std::type_index base) {
+    baseType_ = base;
+    hasBase_ = base != typeid(void);
+  }
   void SetFactory(std::function<std::unique_ptr<Component>()> f) { factory_ = std::move(f); }
 
  private:
