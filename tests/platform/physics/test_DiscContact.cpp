@@ -92,28 +92,47 @@ void Compare(const btPointCollector& ref, int n, const DiscContactPoint* points,
   if (ref.m_distance < 0 && deepest->normalOnB.dot(ref.m_normalOnBInWorld) < 0.95f) ++a.offNormal;
 }
 
+// 3 000 poses near contact, from `pose` (the coin's and the other shape's), each tested by
+// `ours` and by Bullet's test against `other`.
+template <typename Pose, typename Ours>
+Agreement Agree(const Pose& pose, const btConvexShape& other, const Ours& ours) {
+  Agreement agreement;
+  for (int i = 0; i < 20000 && agreement.compared < 3000; ++i) {
+    btTransform pa, pb;
+    pose(pa, pb);
+    const btPointCollector ref = Reference(CoinHull(), pa, other, pb);
+    if (!ref.m_hasResult || ref.m_distance > 0.3f) continue;
+    DiscContactPoint points[physics_detail::kMaxDiscContacts];
+    Compare(ref, ours(pa, pb, points), points, agreement);
+  }
+  return agreement;
+}
+
+// Tilted rims meeting other rims are searched for, not solved: a few poses miss by up to 0.05.
+void ExpectAgreement(const Agreement& agreement, int offNormal) {
+  EXPECT_EQ(agreement.compared, 3000);
+  EXPECT_LE(agreement.missed, 3);
+  EXPECT_EQ(agreement.extra, 0);
+  EXPECT_LE(agreement.offDepth, 15);
+  EXPECT_LE(agreement.offNormal, offNormal);
+  EXPECT_LT(agreement.worstDepth, 0.06f);
+}
+
 }  // namespace
 
 TEST(DiscContact, CoinPairsAgreeWithTheGeneralTest) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> offset(-5.2f, 5.2f), height(-1.2f, 1.2f);
-  Agreement agreement;
-  for (int i = 0; i < 20000 && agreement.compared < 3000; ++i) {
-    const btTransform pa(CoinTurn(rng), btVector3(0, 0, 0));
-    const btTransform pb(CoinTurn(rng), btVector3(offset(rng), height(rng), offset(rng)));
-    const btPointCollector ref = Reference(CoinHull(), pa, CoinHull(), pb);
-    if (!ref.m_hasResult || ref.m_distance > 0.3f) continue;
-    DiscContactPoint points[physics_detail::kMaxDiscContacts];
-    const int n = physics_detail::DiscDiscContacts(DiscAt(pa), DiscAt(pb), kThreshold, points);
-    Compare(ref, n, points, agreement);
-  }
-  // Tilted rims meeting other rims are searched for, not solved: a few poses miss by up to 0.05.
-  EXPECT_EQ(agreement.compared, 3000);
-  EXPECT_LE(agreement.missed, 3);
-  EXPECT_EQ(agreement.extra, 0);
-  EXPECT_LE(agreement.offDepth, 15);
-  EXPECT_LE(agreement.offNormal, 15);
-  EXPECT_LT(agreement.worstDepth, 0.06f);
+  const Agreement agreement = Agree(
+      [&](btTransform& pa, btTransform& pb) {
+        pa = btTransform(CoinTurn(rng), btVector3(0, 0, 0));
+        pb = btTransform(CoinTurn(rng), btVector3(offset(rng), height(rng), offset(rng)));
+      },
+      CoinHull(),
+      [](const btTransform& pa, const btTransform& pb, DiscContactPoint* points) {
+        return physics_detail::DiscDiscContacts(DiscAt(pa), DiscAt(pb), kThreshold, points);
+      });
+  ExpectAgreement(agreement, 15);
 }
 
 TEST(DiscContact, CoinsOnBoxesAgreeWithTheGeneralTest) {
@@ -121,24 +140,18 @@ TEST(DiscContact, CoinsOnBoxesAgreeWithTheGeneralTest) {
   std::uniform_real_distribution<float> u(-1, 1);
   btBoxShape box(btVector3(3, 0.5f, 2));
   box.setMargin(0.001f);
-  Agreement agreement;
-  for (int i = 0; i < 20000 && agreement.compared < 3000; ++i) {
-    const btTransform pb(RandomTurn(rng), btVector3(0, 0, 0));
-    const btTransform pa(CoinTurn(rng), btVector3(u(rng) * 5.5f, u(rng) * 3.0f, u(rng) * 4.5f));
-    const btPointCollector ref = Reference(CoinHull(), pa, box, pb);
-    if (!ref.m_hasResult || ref.m_distance > 0.3f) continue;
-    DiscContactPoint points[physics_detail::kMaxDiscContacts];
-    const int n = physics_detail::DiscBoxContacts(DiscAt(pa), pb, box.getHalfExtentsWithMargin(),
-                                                  kThreshold, points);
-    Compare(ref, n, points, agreement);
-  }
-  EXPECT_EQ(agreement.compared, 3000);
-  EXPECT_LE(agreement.missed, 3);
-  EXPECT_EQ(agreement.extra, 0);
-  EXPECT_LE(agreement.offDepth, 15);
+  const Agreement agreement = Agree(
+      [&](btTransform& pa, btTransform& pb) {
+        pb = btTransform(RandomTurn(rng), btVector3(0, 0, 0));
+        pa = btTransform(CoinTurn(rng), btVector3(u(rng) * 5.5f, u(rng) * 3.0f, u(rng) * 4.5f));
+      },
+      box,
+      [&box](const btTransform& pa, const btTransform& pb, DiscContactPoint* points) {
+        return physics_detail::DiscBoxContacts(DiscAt(pa), pb, box.getHalfExtentsWithMargin(),
+                                               kThreshold, points);
+      });
   // Near an edge a face and the edge can be about as deep; either normal separates them.
-  EXPECT_LE(agreement.offNormal, 90);
-  EXPECT_LT(agreement.worstDepth, 0.06f);
+  ExpectAgreement(agreement, 90);
 }
 
 namespace {
