@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the network-time tests (time client, day counter, socket, worker thread) with
-# ThreadSanitizer in build/tsan (preset `tsan`, with ccache when present) and runs each
+# Builds the tests of the code with threads (time client, day counter, socket, worker thread;
+# the physics step's helper threads) with ThreadSanitizer in build/tsan (preset `tsan`, with ccache when present) and runs each
 # PT_TSAN_REPEAT times (5 by default), side by side. Fails on any failed test or report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 repeat="${PT_TSAN_REPEAT:-5}"
-tests=(tests/time/time_tests tests/platform/net/platform_net_tests)
+tests=(tests/time/time_tests tests/platform/net/platform_net_tests tests/platform/physics/platform_physics_tests)
 build=build/tsan
 
 launcher=()
