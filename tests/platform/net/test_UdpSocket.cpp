@@ -78,21 +78,27 @@ TEST(UdpSocket, CloseFromAnotherThreadEndsABlockedReceive) {
 }
 
 TEST(UdpSocket, APortWithNoListenerIsAnErrorNotAHang) {
-  uint16_t port = 0;
-  {
-    UdpPeer gone;
-    port = gone.port();
+  // A freed port may be taken at once by a test running beside this one, whose server then
+  // answers; such a try says nothing, and the next takes another port.
+  NetResult result;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    uint16_t port = 0;
+    {
+      UdpPeer gone;
+      port = gone.port();
+    }
+    UdpSocket socket;
+    ASSERT_TRUE(socket.Connect({"127.0.0.1", port}, NetScope::LoopbackOnly));
+    ASSERT_TRUE(socket.Send(kPing.data(), kPing.size()));
+    auto waiting = std::async(std::launch::async, [&socket] {
+      NetResult received;
+      ReceiveOn(socket, received);
+      return received;
+    });
+    if (waiting.wait_for(5s) != std::future_status::ready) socket.Close();
+    result = waiting.get();
+    if (result.error != NetError::None) break;
   }
-  UdpSocket socket;
-  ASSERT_TRUE(socket.Connect({"127.0.0.1", port}, NetScope::LoopbackOnly));
-  ASSERT_TRUE(socket.Send(kPing.data(), kPing.size()));
-  auto waiting = std::async(std::launch::async, [&socket] {
-    NetResult result;
-    ReceiveOn(socket, result);
-    return result;
-  });
-  if (waiting.wait_for(5s) != std::future_status::ready) socket.Close();
-  const NetResult result = waiting.get();
   EXPECT_EQ(result.error, NetError::Receive) << result.message;
 }
 
