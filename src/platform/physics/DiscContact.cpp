@@ -274,11 +274,16 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                         const btDispatcherInfo& info, btManifoldResult* result) override {
-    if (!ProcessInClosedForm(w0, w1, result)) {
-      result->setPersistentManifold(manifold_);
-      Fallback(w0, w1, info, result);
-      result->refreshContactPoints();
-    }
+    if (!ProcessInClosedForm(w0, w1, result)) ProcessInGeneralForm(w0, w1, info, result);
+  }
+
+  // Bullet's GJK and EPA, for cores that cross.
+  void ProcessInGeneralForm(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                            const btDispatcherInfo& info, btManifoldResult* result) {
+    if (manifold_ == nullptr) return;
+    result->setPersistentManifold(manifold_);
+    Fallback(w0, w1, info, result);
+    result->refreshContactPoints();
   }
 
   // False, with the manifold untouched, when the pair needs the general test.
@@ -459,6 +464,13 @@ bool ProcessDiscPairInClosedForm(btCollisionAlgorithm& algorithm,
                                  const btCollisionObjectWrapper& w0,
                                  const btCollisionObjectWrapper& w1, btManifoldResult& result) {
   return static_cast<DiscAlgorithm&>(algorithm).ProcessInClosedForm(&w0, &w1, &result);
+}
+
+void ProcessDiscPairInGeneralForm(btCollisionAlgorithm& algorithm,
+                                  const btCollisionObjectWrapper& w0,
+                                  const btCollisionObjectWrapper& w1, const btDispatcherInfo& info,
+                                  btManifoldResult& result) {
+  static_cast<DiscAlgorithm&>(algorithm).ProcessInGeneralForm(&w0, &w1, info, &result);
 }
 
 void RegisterDiscContacts(btCollisionDispatcher& dispatcher) {

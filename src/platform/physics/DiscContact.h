@@ -12,6 +12,7 @@ class btCollisionDispatcher;
 class btCollisionShape;
 class btCylinderShape;
 class btManifoldResult;
+struct btDispatcherInfo;
 struct btCollisionObjectWrapper;
 
 namespace physics_detail {
@@ -51,5 +52,10 @@ bool IsDiscPair(const btCollisionShape& a, const btCollisionShape& b);
 bool ProcessDiscPairInClosedForm(btCollisionAlgorithm& algorithm,
                                  const btCollisionObjectWrapper& w0,
                                  const btCollisionObjectWrapper& w1, btManifoldResult& result);
+// The general test for such a pair, on the step's own thread.
+void ProcessDiscPairInGeneralForm(btCollisionAlgorithm& algorithm,
+                                  const btCollisionObjectWrapper& w0,
+                                  const btCollisionObjectWrapper& w1, const btDispatcherInfo& info,
+                                  btManifoldResult& result);
 
 }  // namespace physics_detail

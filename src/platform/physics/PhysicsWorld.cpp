@@ -72,24 +72,22 @@ class LayerDispatcher final : public btCollisionDispatcher {
     coinPairs_.clear();
     for (int i = 0; i < pairs.size(); ++i) {
       btBroadphasePair& pair = pairs[i];
-      const auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      const auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      if (!IsDiscPair(*a->getCollisionShape(), *b->getCollisionShape())) {
+      const PairWrappers w(pair);
+      if (!IsDiscPair(*w.a.getCollisionShape(), *w.b.getCollisionShape())) {
         defaultNearCallback(pair, *this, info);
-      } else if (needsCollision(a, b)) {
-        if (pair.m_algorithm == nullptr) {
-          const btCollisionObjectWrapper w0(nullptr, a->getCollisionShape(), a,
-                                            a->getWorldTransform(), -1, -1);
-          const btCollisionObjectWrapper w1(nullptr, b->getCollisionShape(), b,
-                                            b->getWorldTransform(), -1, -1);
-          pair.m_algorithm = findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        }
+      } else if (needsCollision(w.a.getCollisionObject(), w.b.getCollisionObject())) {
+        if (pair.m_algorithm == nullptr)
+          pair.m_algorithm = findAlgorithm(&w.a, &w.b, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         if (pair.m_algorithm != nullptr) coinPairs_.push_back({&pair, false});
       }
     }
     workers_.Run(static_cast<int>(coinPairs_.size()), &RunCoinPair, this);
-    for (CoinPair& c : coinPairs_)
-      if (c.needsGeneralTest) defaultNearCallback(*c.pair, *this, info);
+    for (const CoinPair& c : coinPairs_) {
+      if (!c.needsGeneralTest) continue;
+      const PairWrappers w(*c.pair);
+      btManifoldResult result(&w.a, &w.b);
+      ProcessDiscPairInGeneralForm(*c.pair->m_algorithm, w.a, w.b, info, result);
+    }
   }
 
   void SetHelpers(int helpers) { workers_.Resize(helpers); }
@@ -100,16 +98,24 @@ class LayerDispatcher final : public btCollisionDispatcher {
     bool needsGeneralTest;
   };
 
+  // The pair's two objects as a contact test sees them.
+  struct PairWrappers {
+    explicit PairWrappers(const btBroadphasePair& pair)
+        : a(nullptr, Object(pair.m_pProxy0)->getCollisionShape(), Object(pair.m_pProxy0),
+            Object(pair.m_pProxy0)->getWorldTransform(), -1, -1),
+          b(nullptr, Object(pair.m_pProxy1)->getCollisionShape(), Object(pair.m_pProxy1),
+            Object(pair.m_pProxy1)->getWorldTransform(), -1, -1) {}
+    static const btCollisionObject* Object(const btBroadphaseProxy* proxy) {
+      return static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    }
+    btCollisionObjectWrapper a, b;
+  };
+
   static void RunCoinPair(void* self, int item) {
     CoinPair& c = static_cast<LayerDispatcher*>(self)->coinPairs_[static_cast<size_t>(item)];
-    const auto* a = static_cast<btCollisionObject*>(c.pair->m_pProxy0->m_clientObject);
-    const auto* b = static_cast<btCollisionObject*>(c.pair->m_pProxy1->m_clientObject);
-    const btCollisionObjectWrapper w0(nullptr, a->getCollisionShape(), a, a->getWorldTransform(),
-                                      -1, -1);
-    const btCollisionObjectWrapper w1(nullptr, b->getCollisionShape(), b, b->getWorldTransform(),
-                                      -1, -1);
-    btManifoldResult result(&w0, &w1);
-    c.needsGeneralTest = !ProcessDiscPairInClosedForm(*c.pair->m_algorithm, w0, w1, result);
+    const PairWrappers w(*c.pair);
+    btManifoldResult result(&w.a, &w.b);
+    c.needsGeneralTest = !ProcessDiscPairInClosedForm(*c.pair->m_algorithm, w.a, w.b, result);
   }
 
   // A full pool of 512 coins touches about eight neighbours each; beyond that the list grows
