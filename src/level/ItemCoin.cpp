@@ -36,6 +36,7 @@ void ItemCoin::Awake() {
     body->mass = kMass;
     body->drag = kDrag;
     body->angularDrag = kAngularDrag;
+    sweep_ = body->collisionDetectionMode;
   }
   const SkinsManager* skins = SkinsManager::Instance.get();
   if (skins == nullptr) return;
@@ -75,6 +76,9 @@ void ItemCoin::OnNonCatch() {
 }
 
 void ItemCoin::Shrink() {
+  // Past the zone the coin only falls away: sweeping it against tunnelling, most of a full
+  // machine's sweeps, buys nothing.
+  if (Rigidbody* body = rb.get()) body->collisionDetectionMode = CollisionDetectionMode::Discrete;
   cur_scale = 1.0f;
   tar_scale = kShrinkTo;
   scaling = true;
@@ -119,6 +123,7 @@ void ItemCoin::Reset() {
   scaling = false;
   SetRenderers(false);
   if (Rigidbody* body = rb.get()) {
+    body->collisionDetectionMode = sweep_;
     body->isKinematic = true;
     body->SetVelocity(Vector3(0.0f));
     body->SetAngularVelocity(Vector3(0.0f));

@@ -53,4 +53,6 @@ class ItemCoin : public Behaviour, public ICatch {
 
  private:
   void Shrink();
+
+  CollisionDetectionMode sweep_ = CollisionDetectionMode::Discrete;  // the template's
 };

@@ -593,19 +593,7 @@ void World::RebuildBody(Rigidbody& rb) {
   body.setCollisionFlags(flags);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   body.updateInertiaTensor();
-  if (bi.mode != CollisionDetectionMode::Discrete && !bi.kinematic) {
-    btVector3 lo, hi;
-    shape->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 e = hi - lo;
-    const float smallest = std::min(e.x(), std::min(e.y(), e.z()));
-    // Sweep only a step longer than the body is thin: a shorter one still overlaps what it
-    // hits at the step's end, and the contact catches it. Half that swept a coin pushed by
-    // the plate every step, a fifth of a full machine's step.
-    body.setCcdMotionThreshold(smallest);
-    body.setCcdSweptSphereRadius(smallest * 0.4f);
-  } else {
-    body.setCcdMotionThreshold(0);
-  }
+  SetSweep(bi);
   bi.record.dynamic = !bi.kinematic;
   bi.record.layer = rb.gameObject()->layer();
   AddObject(body, bi.record);
@@ -617,6 +605,27 @@ void World::RebuildBody(Rigidbody& rb) {
     body.forceActivationState(ACTIVE_TAG);
     body.activate(true);
   }
+}
+
+void World::SetSweep(BodyImpl& bi) {
+  btRigidBody& body = *bi.object;
+  if (bi.mode == CollisionDetectionMode::Discrete || bi.kinematic) {
+    body.setCcdMotionThreshold(0);
+    return;
+  }
+  btVector3 lo, hi;
+  body.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 e = hi - lo;
+  const float smallest = std::min(e.x(), std::min(e.y(), e.z()));
+  // Sweep only a step longer than the body is thin: a shorter one still overlaps what it
+  // hits at the step's end, and the contact catches it. Half that swept a coin pushed by
+  // the plate every step, a fifth of a full machine's step.
+  body.setCcdMotionThreshold(smallest);
+  body.setCcdSweptSphereRadius(smallest * 0.4f);
+}
+
+bool World::IsCompound(const ObjectRecord& r) {
+  return r.collider == nullptr && r.body != nullptr && r.body->impl_->compound != nullptr;
 }
 
 Collider* World::ColliderOf(const btCollisionObject* object, int childIndex) {
@@ -660,27 +669,38 @@ bool World::ShapeChanged(const Collider& c) const {
 void World::SyncBody(Rigidbody& rb) {
   BodyImpl& bi = *rb.impl_;
   btRigidBody& body = *bi.object;
-  if (rb.isKinematic != bi.kinematic || rb.mass != bi.mass ||
-      rb.collisionDetectionMode != bi.mode || rb.gameObject()->layer() != bi.record.layer)
+  const Transform* t = rb.transform();
+  const Vector3 pos = t->position();
+  const Quaternion rot = t->rotation();
+  const bool moved = pos != bi.syncedPos || rot != bi.syncedRot;
+  if (moved) {
+    // Moved by code: a teleport, no velocity from it. Bullet derives a kinematic body's
+    // velocity from its interpolation pose, which setCenterOfMassTransform leaves behind.
+    body.setCenterOfMassTransform(btTransform(ToBt(rot), ToBt(pos)));
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    bi.syncedPos = bi.prevPos = bi.currPos = pos;
+    bi.syncedRot = bi.prevRot = bi.currRot = rot;
+  }
+  // Rebuilt after the move, so that it enters the world where it now is: a pool coin turned
+  // dynamic where the hidden ones are parked met every one of them before it was moved.
+  const bool rebuild = rb.isKinematic != bi.kinematic || rb.mass != bi.mass ||
+                       rb.gameObject()->layer() != bi.record.layer;
+  if (rebuild) {
     RebuildBody(rb);
+  } else if (rb.collisionDetectionMode != bi.mode) {
+    // Only the sweep changes: the body keeps its place in the world and its contacts.
+    bi.mode = rb.collisionDetectionMode;
+    SetSweep(bi);
+  }
   const Vector3 g = rb.useGravity && !bi.kinematic ? Physics::gravity : Vector3(0, 0, 0);
   if (g != bi.gravity) {
     bi.gravity = g;
     body.setGravity(ToBt(g));
     body.activate();
   }
-  const Transform* t = rb.transform();
-  const Vector3 pos = t->position();
-  const Quaternion rot = t->rotation();
-  if (pos != bi.syncedPos || rot != bi.syncedRot) {
-    // Moved by code: a teleport, no velocity from it. Bullet derives a kinematic body's
-    // velocity from its interpolation pose, which setCenterOfMassTransform leaves behind.
-    body.setCenterOfMassTransform(btTransform(ToBt(rot), ToBt(pos)));
-    body.setInterpolationWorldTransform(body.getWorldTransform());
+  if (moved && !rebuild) {
     dynamics_->updateSingleAabb(&body);
     body.activate();
-    bi.syncedPos = bi.prevPos = bi.currPos = pos;
-    bi.syncedRot = bi.prevRot = bi.currRot = rot;
   }
   if (bi.movePending || bi.rotatePending) {
     btTransform target = body.getWorldTransform();
@@ -829,7 +849,11 @@ void World::Gather() {
     const ObjectRecord* r1 = RecordOf(m->getBody1());
     if (r0 == nullptr || r1 == nullptr) continue;
     const bool trigger = r0->trigger || r1->trigger;
-    for (int p = 0; p < points; ++p) {
+    // Without compounds every point names the same two colliders, and a collision pair
+    // touches from its first point: one point says all.
+    const bool onePair = !IsCompound(*r0) && !IsCompound(*r1);
+    const int looked = onePair && !trigger ? 1 : points;
+    for (int p = 0; p < looked; ++p) {
       const btManifoldPoint& cp = m->getContactPoint(p);
       Collider* a = ColliderOf(m->getBody0(), cp.m_index0);
       Collider* b = ColliderOf(m->getBody1(), cp.m_index1);

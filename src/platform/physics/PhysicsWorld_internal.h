@@ -153,6 +153,9 @@ class World {
   void Attach(Collider& c, Rigidbody* rb);
   void Detach(Collider& c);
   void RebuildBody(Rigidbody& rb);
+  static void SetSweep(BodyImpl& bi);
+  // A body of several solid colliders: its contact points may name different ones.
+  static bool IsCompound(const ObjectRecord& r);
   void AddObject(btRigidBody& object, const ObjectRecord& record);
   void SyncBody(Rigidbody& rb);
   void SyncStatic(Collider& c);

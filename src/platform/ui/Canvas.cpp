@@ -77,7 +77,7 @@ void Finish(ui_detail::UINode& node, const Parts& parts) {
   node.mask = parts.mask;
   if (parts.groups) {
     for (const auto& c : node.object->components()) {
-      const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+      const CanvasGroup* group = CanvasGroup::Of(*c);
       if (group != nullptr && group->enabled) node.group = group->Apply(node.group);
     }
   }

@@ -22,10 +22,19 @@ class CanvasGroup : public Behaviour {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   // This group applied below `outer`, the state of the groups above it.
   CanvasGroupState Apply(const CanvasGroupState& outer) const;
   // The combined state of the enabled groups on `obj` and its parents.
   static CanvasGroupState StateOf(const GameObject& obj);
+  // `c` as a group, or null. By its registered type: every selectable asks each frame, and a
+  // failed dynamic_cast per component of every parent was most of that.
+  static const CanvasGroup* Of(const Component& c);
+  // Whether an enabled group ignores the groups above it. While none does, a branch whose
+  // groups block raycasts hides everything below it from the pointer.
+  static bool AnyIgnoresParents();
 
   static void Reflect(TypeInfo<CanvasGroup>& t);
 };

@@ -87,12 +87,17 @@ void EventSystem::CollectHits(const Canvas& canvas, Vector2 point, std::vector<G
   ui_detail::UINode root;
   if (!ui_detail::RootNode(canvas, root)) return;
   const size_t first = out.size();
+  // Hidden screens block no raycasts; unless a group below may ignore that, nothing under
+  // them can be hit, and every finger move would otherwise walk all of their objects.
+  const bool groupsMayReopen = CanvasGroup::AnyIgnoresParents();
   auto visit = [&](const ui_detail::UINode& n) {
+    if (!n.group.blocksRaycasts) return groupsMayReopen;
     const Graphic* g = n.graphic;
-    if (g == nullptr || !g->raycastTarget || !n.group.blocksRaycasts) return;
-    if (n.clipped && !n.clip.Contains(point)) return;
+    if (g == nullptr || !g->raycastTarget) return true;
+    if (n.clipped && !n.clip.Contains(point)) return true;
     Vector2 local;
     if (n.place.ToLocal(point, local) && n.place.rect.Contains(local)) out.push_back(n.object);
+    return true;
   };
   auto leave = [](const ui_detail::UINode&) {};
   ui_detail::Walk(root, visit, leave);

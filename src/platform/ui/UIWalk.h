@@ -4,6 +4,8 @@
 // Drawing lists and pointer ray casts both use it, so they always agree. Inactive objects
 // and disabled nested canvases are skipped with everything below them.
 
+#include <type_traits>
+
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -30,10 +32,18 @@ bool RootNode(const Canvas& canvas, UINode& out);
 // `child` placed inside `parent`; false when it is hidden with everything below it.
 bool ChildNode(const UINode& parent, GameObject& child, UINode& out);
 
-// Calls visit(node) before the children of each object and leave(node) after them.
+// Calls visit(node) before the children of each object and leave(node) after them. A visit
+// that returns false leaves the object's children out.
 template <typename Visit, typename Leave>
 void Walk(const UINode& node, Visit& visit, Leave& leave) {
-  visit(node);
+  if constexpr (std::is_same_v<std::invoke_result_t<Visit&, const UINode&>, bool>) {
+    if (!visit(node)) {
+      leave(node);
+      return;
+    }
+  } else {
+    visit(node);
+  }
   const Transform* t = node.object->transform();
   const int children = t->childCount();
   for (int i = 0; i < children; ++i) {

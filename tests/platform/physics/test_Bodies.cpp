@@ -1,5 +1,5 @@
-// Simulation of bodies: resting height, drag, kinematic pushing, compound bodies, removal at
-// once, interpolation and determinism.
+// Simulation of bodies: resting height, changing the sweep, drag, kinematic pushing, compound
+// bodies, removal at once, interpolation and determinism.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,22 @@ TEST_F(PhysicsTest, FallingSphereComesToRestOnStaticBox) {
   EXPECT_TRUE(ball->IsSleeping());
   ball->WakeUp();
   EXPECT_FALSE(ball->IsSleeping());
+}
+
+TEST_F(PhysicsTest, ChangingOnlyTheSweepLeavesARestingBodyAsleepWhereItLies) {
+  // A caught coin stops sweeping while it shrinks; that must not wake or move it.
+  Floor();
+  Rigidbody* crate = Crate("Crate", {0, 0.6f, 0});
+  Steps(250);
+  ASSERT_TRUE(crate->IsSleeping());
+  const Vector3 resting = crate->position();
+  for (CollisionDetectionMode mode :
+       {CollisionDetectionMode::Continuous, CollisionDetectionMode::Discrete}) {
+    crate->collisionDetectionMode = mode;
+    Steps(1);
+    EXPECT_TRUE(crate->IsSleeping()) << static_cast<int>(mode);
+    EXPECT_EQ(crate->position(), resting);
+  }
 }
 
 TEST_F(PhysicsTest, DragDividesVelocityByOnePlusDragTimesStep) {

@@ -58,6 +58,14 @@ TEST_F(EventSystemTest, RaysSkipWhatCannotCatchThemAndStopAtClips) {
   passive->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   MakeBox(passive, "UnderPassive", {0, 0}, {50, 50});
   EXPECT_EQ(AllAt(centre), "Floor");
+  // A group that ignores the ones above it takes rays again under a passive branch.
+  GameObject* reopened = MakeBox(passive, "Reopened", {0, 0}, {20, 20});
+  auto* fresh = reopened->AddComponent<CanvasGroup>();
+  fresh->ignoreParentGroups = true;
+  EXPECT_EQ(AllAt(centre), "Reopened Floor");
+  fresh->enabled = false;
+  EXPECT_EQ(AllAt(centre), "Floor");
+  reopened->SetActive(false);
 
   // Clipped children are hit only inside their clip.
   GameObject* view = MakeBox(screen, "View", {0, 400}, {200, 200});
