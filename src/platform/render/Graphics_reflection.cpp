@@ -3,6 +3,7 @@
 
 #include "platform/render/Graphics_internal.h"
 #include "platform/render/PlanarReflection.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -25,7 +26,14 @@ void FrameRenderer::RenderReflections(const Camera& camera) {
   ViewSetup base;
   CameraView(camera, base);
   if (base.viewport[2] <= 0 || base.viewport[3] <= 0) return;
+  const Frustum seen(base.viewProjection);
   for (PlanarReflection* reflection : PlanarReflection::allEnabled()) {
+    // A mirror whose surface the camera cannot see is not drawn: its texture shows nowhere.
+    // (The room slots' floors stand far from the level's view.)
+    if (const Renderer* surface = reflection->GetComponent<Renderer>()) {
+      const Bounds bounds = surface->bounds();
+      if (bounds.extents != Vector3(0) && !seen.Intersects(bounds)) continue;
+    }
     // Follows the screen's size; a no-op when nothing changed.
     reflection->Prepare();
     RenderTexture* texture = reflection->texture();

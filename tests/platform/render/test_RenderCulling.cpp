@@ -1,5 +1,6 @@
 // What the shadow map and the mirror leave out or draw cheaply, and that it still looks right:
-// casters outside the light's box, objects under the mirror, hull proxies for detailed meshes.
+// casters outside the light's box, objects under the mirror, mirrors out of view, hull proxies
+// for detailed meshes.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,18 @@ TEST_F(CullingScene, MirrorLeavesOutWhatLiesUnderTheFloor) {
   Build();
   GameObject* under = MakeObject(BoxMesh({2, 2, 2}), MakeMaterial("Lit", {1, 0, 0, 1}), {0, -3, 0});
   EXPECT_EQ(Added(under).drawCalls, 2) << "camera and shadow map, not the mirror";
+}
+
+TEST_F(CullingScene, MirrorOutOfTheCamerasViewDrawsNothing) {
+  Build();
+  GameObject* box = MakeObject(BoxMesh({2, 2, 2}), MakeMaterial("Lit", {1, 0, 0, 1}), {0, 1, 0});
+  ASSERT_EQ(Added(box).drawCalls, 3);
+  // The same mirror over a floor far behind the camera: no pass for it.
+  GameObject* away = MakeObject(BoxMesh({30, 1, 30}), MakeMaterial("Lit", {0.5f, 0.5f, 0.5f, 1}),
+                                {0, -0.5f, -900}, {1, 1, 1}, "FarFloor");
+  away->AddComponent<PlanarReflection>();
+  floor->GetComponent<PlanarReflection>()->enabled = false;
+  EXPECT_EQ(Added(box).drawCalls, 2) << "camera and shadow map";
 }
 
 TEST_F(CullingScene, ShadowAndMirrorDrawADetailedCoinAsItsHull) {
