@@ -33,7 +33,7 @@ class CanvasGroup : public Behaviour {
   // failed dynamic_cast per component of every parent was most of that.
   static const CanvasGroup* Of(const Component& c);
   // Whether an enabled group ignores the groups above it. While none does, a branch whose
-  // groups block raycasts hides everything below it from the pointer.
+  // groups let no raycasts through hides everything below it from the pointer.
   static bool AnyIgnoresParents();
 
   static void Reflect(TypeInfo<CanvasGroup>& t);
