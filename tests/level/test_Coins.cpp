@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioRecorder.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "level/CoinsInstance.h"
 #include "level/ItemCoin.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -138,6 +138,7 @@ TEST_F(Coins, CatchesPayOnceAndNeverAfterTheOutcome) {
     pool().PutCoin(kDrop);
     ItemCoin* coin = pool().coins_used.back().get();
     ASSERT_NE(coin, nullptr);
+    ASSERT_EQ(coin->rb->collisionDetectionMode, CollisionDetectionMode::Continuous);
     const int adds = AudioRecorder::CountPlayed("Sounds/Currency/coins_add_");
     for (bool catchZone : c.zones) {
       if (catchZone)
@@ -149,9 +150,12 @@ TEST_F(Coins, CatchesPayOnceAndNeverAfterTheOutcome) {
     EXPECT_EQ(AudioRecorder::CountPlayed("Sounds/Currency/coins_add_"), adds + c.paid);
     EXPECT_TRUE(coin->scaling);
     EXPECT_FLOAT_EQ(coin->tar_scale, 0.01f);
-    // Shrunk away, it is parked and ready to drop again.
+    EXPECT_EQ(coin->rb->collisionDetectionMode, CollisionDetectionMode::Discrete)
+        << "a shrinking coin only falls away; it needs no sweep";
+    // Shrunk away, it is parked and ready to drop again, sweeping as its template does.
     ASSERT_TRUE(StepUntilHidden(*coin));
     EXPECT_TRUE(Parked(*coin));
+    EXPECT_EQ(coin->rb->collisionDetectionMode, CollisionDetectionMode::Continuous);
     EXPECT_TRUE(Ready(coin));
     EXPECT_TRUE(pool().coins_used.empty());
   }
