@@ -141,6 +141,16 @@ class TypeRegistry {
   static const TypeInfoBase* Find() {
     return Find(typeid(T));
   }
+  // `component` as a T when its registered type is T or derives from it, else null: a few
+  // pointer compares, where a failed dynamic_cast compares type names across libraries. For
+  // walks that run every frame.
+  template <typename T, typename C>
+  static T* As(C& component) {
+    static const TypeInfoBase* const wanted = Find<T>();
+    const TypeInfoBase* type = component.type();
+    return wanted != nullptr && type != nullptr && type->IsA(*wanted) ? static_cast<T*>(&component)
+                                                                      : nullptr;
+  }
   static std::vector<const TypeInfoBase*> All();
 
   template <typename T, typename Base>

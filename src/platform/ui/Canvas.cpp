@@ -33,38 +33,23 @@ struct Parts {
   bool groups = false;
 };
 
-// The parts' registered types: comparing type records is a few pointer compares, where a
-// chain of failed dynamic_casts per component (names compared across libraries) was most of
-// a pointer move's walk over the interface.
-struct PartTypes {
-  const TypeInfoBase* rect = TypeRegistry::Find<RectTransform>();
-  const TypeInfoBase* graphic = TypeRegistry::Find<Graphic>();
-  const TypeInfoBase* canvas = TypeRegistry::Find<Canvas>();
-  const TypeInfoBase* group = TypeRegistry::Find<CanvasGroup>();
-  const TypeInfoBase* rectMask = TypeRegistry::Find<RectMask2D>();
-  const TypeInfoBase* mask = TypeRegistry::Find<Mask>();
-};
-
+// By registered type: a chain of failed dynamic_casts per component was most of a pointer
+// move's walk over the interface.
 Parts PartsOf(const GameObject& obj) {
-  static const PartTypes types;
   Parts p;
   for (const auto& c : obj.components()) {
-    Component* part = c.get();
-    const TypeInfoBase* type = part->type();
-    if (type == nullptr) continue;  // every part is a registered type
-    if (type->IsA(*types.rect)) {
-      p.rect = static_cast<RectTransform*>(part);
-    } else if (type->IsA(*types.graphic)) {
-      auto* g = static_cast<Graphic*>(part);
+    Component& part = *c;
+    if (auto* rect = TypeRegistry::As<RectTransform>(part)) {
+      p.rect = rect;
+    } else if (auto* g = TypeRegistry::As<Graphic>(part)) {
       if (g->enabled && p.graphic == nullptr) p.graphic = g;
-    } else if (type->IsA(*types.canvas)) {
-      p.canvas = static_cast<Canvas*>(part);
-    } else if (type->IsA(*types.group)) {
+    } else if (auto* canvas = TypeRegistry::As<Canvas>(part)) {
+      p.canvas = canvas;
+    } else if (TypeRegistry::As<CanvasGroup>(part) != nullptr) {
       p.groups = true;
-    } else if (type->IsA(*types.rectMask)) {
-      p.rectMask = p.rectMask || static_cast<RectMask2D*>(part)->enabled;
-    } else if (type->IsA(*types.mask)) {
-      auto* mask = static_cast<Mask*>(part);
+    } else if (auto* rectMask = TypeRegistry::As<RectMask2D>(part)) {
+      p.rectMask = p.rectMask || rectMask->enabled;
+    } else if (auto* mask = TypeRegistry::As<Mask>(part)) {
       if (mask->MaskEnabled()) p.mask = mask;
     }
   }
@@ -77,7 +62,7 @@ void Finish(ui_detail::UINode& node, const Parts& parts) {
   node.mask = parts.mask;
   if (parts.groups) {
     for (const auto& c : node.object->components()) {
-      const CanvasGroup* group = CanvasGroup::Of(*c);
+      const auto* group = TypeRegistry::As<const CanvasGroup>(*c);
       if (group != nullptr && group->enabled) node.group = group->Apply(node.group);
     }
   }

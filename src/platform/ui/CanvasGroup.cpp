@@ -46,20 +46,12 @@ CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& outer) const {
           outer.blocksRaycasts && blocksRaycasts};
 }
 
-const CanvasGroup* CanvasGroup::Of(const Component& c) {
-  static const TypeInfoBase* const group = TypeRegistry::Find<CanvasGroup>();
-  const TypeInfoBase* type = c.type();
-  return type != nullptr && group != nullptr && type->IsA(*group)
-             ? static_cast<const CanvasGroup*>(&c)
-             : nullptr;
-}
-
 CanvasGroupState CanvasGroup::StateOf(const GameObject& obj) {
   CanvasGroupState state;
   for (const Transform* t = obj.transform(); t != nullptr; t = t->parent()) {
     bool stop = false;
     for (const auto& c : t->gameObject()->components()) {
-      const CanvasGroup* group = Of(*c);
+      const auto* group = TypeRegistry::As<const CanvasGroup>(*c);
       if (group == nullptr || !group->enabled) continue;
       state.alpha *= group->alpha;
       state.interactable = state.interactable && group->interactable;

@@ -27,11 +27,9 @@ class CanvasGroup : public Behaviour {
 
   // This group applied below `outer`, the state of the groups above it.
   CanvasGroupState Apply(const CanvasGroupState& outer) const;
-  // The combined state of the enabled groups on `obj` and its parents.
+  // The combined state of the enabled groups on `obj` and its parents. Every selectable asks
+  // each frame, so groups are found by registered type.
   static CanvasGroupState StateOf(const GameObject& obj);
-  // `c` as a group, or null. By its registered type: every selectable asks each frame, and a
-  // failed dynamic_cast per component of every parent was most of that.
-  static const CanvasGroup* Of(const Component& c);
   // Whether an enabled group ignores the groups above it. While none does, a branch whose
   // groups let no raycasts through hides everything below it from the pointer.
   static bool AnyIgnoresParents();
