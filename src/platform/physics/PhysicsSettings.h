@@ -17,7 +17,7 @@ struct PhysicsSettings {
   float sleepTime = 1.0f;
   // Collision margin of convex shapes, in world units. 0.02 was slower for the coins.
   float defaultContactOffset = 0.04f;
-  // Threads besides the step's own that run the coins' contact tests; 0 runs them all on the
-  // step's thread. Phones have four to eight cores.
+  // Threads besides the step's own that run the coins' contact tests and share the contact
+  // solver; 0 runs it all on the step's thread. Phones have four to eight cores.
   int contactThreads = 3;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/app/Debug.h"
+#include "platform/physics/ContactSolver.h"
 #include "platform/physics/DiscContact.h"
 #include "platform/physics/PhysicsWorld_internal.h"
 #include "platform/physics/StepWorkers.h"
@@ -50,7 +51,8 @@ struct PairFilter final : btOverlapFilterCallback {
 // how they are shared out.
 class LayerDispatcher final : public btCollisionDispatcher {
  public:
-  explicit LayerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  LayerDispatcher(btCollisionConfiguration* config, StepWorkers& workers)
+      : btCollisionDispatcher(config), workers_(workers) {
     coinPairs_.reserve(kCoinPairsReserved);
   }
 
@@ -90,8 +92,6 @@ class LayerDispatcher final : public btCollisionDispatcher {
     }
   }
 
-  void SetHelpers(int helpers) { workers_.Resize(helpers); }
-
  private:
   struct CoinPair {
     btBroadphasePair* pair;
@@ -122,7 +122,7 @@ class LayerDispatcher final : public btCollisionDispatcher {
   // once and stays.
   static constexpr size_t kCoinPairsReserved = 4096;
   std::vector<CoinPair> coinPairs_;  // reused every step
-  StepWorkers workers_;
+  StepWorkers& workers_;
 };
 
 const PhysicsMaterial& MaterialOf(const btCollisionObjectWrapper* w) {
@@ -197,7 +197,7 @@ World& World::Get() {
   return world;
 }
 
-World::World() {
+World::World() : workers_(std::make_unique<StepWorkers>()) {
   gContactAddedCallback = &CombineMaterials;
   Create();
 }
@@ -210,10 +210,10 @@ void World::Create() {
   dispatcher_.reset();
   config_.reset();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<LayerDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *workers_);
   RegisterDiscContacts(*dispatcher_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<ContactSolver>(*workers_);
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());
   filter_ = std::make_unique<PairFilter>();
@@ -240,7 +240,7 @@ void World::ApplySettings() {
   info.m_numIterations = std::max(1, settings.solverIterations);
   info.m_splitImpulse = settings.splitImpulse ? 1 : 0;
   gDeactivationTime = settings.sleepTime;
-  static_cast<LayerDispatcher&>(*dispatcher_).SetHelpers(settings.contactThreads);
+  workers_->Resize(settings.contactThreads);
   for (Rigidbody* rb : bodies_)
     rb->impl_->object->setSleepingThresholds(settings.sleepLinearThreshold,
                                              settings.sleepAngularThreshold);

@@ -15,6 +15,8 @@
 
 namespace physics_detail {
 
+class StepWorkers;
+
 enum class ShapeKind { Box, Sphere, Capsule, Cylinder, Convex };
 
 // A collider's shape in its own terms, before scale.
@@ -167,6 +169,8 @@ class World {
   void Deliver(EventKind kind, Collider& self, const Ref<Collider>& other, const Event& e,
                bool second);
 
+  // The step's helper threads, for the contact tests and the solver; kept across worlds.
+  std::unique_ptr<StepWorkers> workers_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;

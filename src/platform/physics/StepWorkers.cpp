@@ -48,12 +48,34 @@ void StepWorkers::Run(int count, Work work, void* context) {
     work_ = work;
     context_ = context;
     count_ = count;
+    together_ = false;
     next_.store(0, std::memory_order_relaxed);
     busy_ = helpers();
     ++round_;
   }
   wake_.notify_all();
   Share();
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [this] { return busy_ == 0; });
+}
+
+void StepWorkers::RunTogether(Work work, void* context) {
+  if (threads_.empty()) {
+    work(context, 0);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = work;
+    context_ = context;
+    count_ = threads();
+    together_ = true;
+    next_.store(1, std::memory_order_relaxed);
+    busy_ = helpers();
+    ++round_;
+  }
+  wake_.notify_all();
+  work(context, 0);
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [this] { return busy_ == 0; });
 }
@@ -81,7 +103,10 @@ void StepWorkers::Help() {
       if (stopping_) return;
       seen = round_;
     }
-    Share();
+    if (together_)
+      work_(context_, next_.fetch_add(1, std::memory_order_relaxed));
+    else
+      Share();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (--busy_ == 0) finished_.notify_one();

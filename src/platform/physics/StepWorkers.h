@@ -1,8 +1,9 @@
 #pragma once
-// A few threads that help the physics step with work split into independent items (the
-// contact tests of coin pairs). `Run` hands the items out in small batches; the calling thread
-// works too and returns when every item is done. Between steps the helpers sleep. Phones
-// have four to eight cores; the step used one.
+// A few threads that help the physics step: with work split into independent items (the
+// contact tests of coin pairs), or with one task that every thread runs at once (the contact
+// solver). `Run` hands the items out in small batches; the calling thread works too and returns
+// when every item is done. Between steps the helpers sleep. Phones have four to eight cores;
+// the step used one.
 
 #include <atomic>
 #include <condition_variable>
@@ -24,9 +25,13 @@ class StepWorkers {
   // Starts or stops helpers so that `helpers` run (0: the caller does everything).
   void Resize(int helpers);
   int helpers() const { return static_cast<int>(threads_.size()); }
+  int threads() const { return helpers() + 1; }
 
   // Calls work(context, i) once for every i in [0, count).
   void Run(int count, Work work, void* context);
+  // Calls work(context, t) for every t in [0, threads()), each on its own thread and all at
+  // once (t 0 on the caller), so that they may wait for each other.
+  void RunTogether(Work work, void* context);
 
  private:
   void Help();
@@ -43,6 +48,7 @@ class StepWorkers {
   Work work_ = nullptr;
   void* context_ = nullptr;
   int count_ = 0;
+  bool together_ = false;
   std::atomic<int> next_{0};
 };
 

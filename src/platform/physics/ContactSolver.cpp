@@ -1,0 +1,417 @@
+#include "platform/physics/ContactSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace physics_detail {
+
+namespace {
+
+constexpr int kMaxStrips = 8;
+// Fewer bodies are solved by the step's thread alone: their rounds are shorter than the
+// threads' meeting in between.
+constexpr int kMinBodiesToShare = 48;
+// The modes this solver follows Bullet in; any other goes to Bullet's solver.
+constexpr int kOwnModes = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
+// Room for a full pool of 512 coins on the machine, so that play never grows the buffers.
+constexpr size_t kBodiesReserved = 1024;
+constexpr size_t kManifoldsReserved = 4096;
+constexpr size_t kStripRowsReserved = 512;
+
+}  // namespace
+
+void ContactSolver::RunThread(void* self, int thread) {
+  static_cast<ContactSolver*>(self)->Run(thread);
+}
+
+ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers) {
+  strips_.resize(kMaxStrips + 1);
+  for (Strip& s : strips_) {
+    s.manifolds.reserve(kManifoldsReserved / kMaxStrips);
+    s.contacts.reserve(kStripRowsReserved);
+    s.frictions.reserve(kStripRowsReserved);
+  }
+  gathered_.reserve(kBodiesReserved);
+  dynamic_.reserve(kBodiesReserved);
+  bodies_.reserve(kBodiesReserved);
+  stripOf_.reserve(kBodiesReserved);
+  centres_.reserve(kBodiesReserved);
+  sorted_.reserve(kBodiesReserved);
+  manifolds_.reserve(kManifoldsReserved);
+}
+
+btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
+                                   btPersistentManifold** manifolds, int numManifolds,
+                                   btTypedConstraint** constraints, int numConstraints,
+                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                                   btDispatcher* dispatcher) {
+  if (numConstraints > 0 || info.m_splitImpulse || (info.m_solverMode & ~kOwnModes) != 0)
+    return btSequentialImpulseConstraintSolver::solveGroup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer,
+        dispatcher);
+  gathered_.insert(gathered_.end(), bodies, bodies + numBodies);
+  manifolds_.insert(manifolds_.end(), manifolds, manifolds + numManifolds);
+  info_ = info;
+  return 0;
+}
+
+void ContactSolver::allSolved(const btContactSolverInfo&, btIDebugDraw*) {
+  if (!gathered_.empty()) Solve();
+  gathered_.clear();
+  manifolds_.clear();
+}
+
+void ContactSolver::Solve() {
+  // Each body that moves gets a solver body, found again through its companion id (Bullet's
+  // own use of it; its solver leaves every id at -1).
+  dynamic_.clear();
+  for (btCollisionObject* o : gathered_) {
+    btRigidBody* rb = btRigidBody::upcast(o);
+    if (rb == nullptr || rb->getInvMass() == 0) continue;
+    rb->setCompanionId(static_cast<int>(dynamic_.size()));
+    dynamic_.push_back(rb);
+  }
+  bodies_.resize(dynamic_.size());
+  for (Strip& s : strips_) {
+    s.manifolds.clear();
+    s.contacts.clear();
+    s.frictions.clear();
+    initSolverBody(&s.fixed, nullptr, info_.m_timeStep);
+  }
+  PlaceStrips();
+  for (btPersistentManifold* m : manifolds_) {
+    const int a = m->getBody0()->getCompanionId();
+    const int b = m->getBody1()->getCompanionId();
+    if ((a < 0 && b < 0) || m->getNumContacts() == 0) continue;
+    int strip = 0;
+    if (b < 0) {
+      strip = stripOf_[a];
+    } else if (a < 0) {
+      strip = stripOf_[b];
+    } else if (std::abs(stripOf_[a] - stripOf_[b]) <= 1) {
+      strip = std::min(stripOf_[a], stripOf_[b]);
+    } else {
+      strip = kMaxStrips;
+    }
+    strips_[strip].manifolds.push_back(m);
+  }
+  threads_ = stripCount_ > 1 ? workers_.threads() : 1;
+  barrier_.Reset(threads_);
+  if (threads_ > 1)
+    workers_.RunTogether(&RunThread, this);
+  else
+    Run(0);
+}
+
+void ContactSolver::PlaceStrips() {
+  const int n = static_cast<int>(dynamic_.size());
+  stripOf_.assign(dynamic_.size(), 0);
+  stripCount_ = 1;
+  if (n < kMinBodiesToShare) return;
+  centres_.resize(dynamic_.size());
+  for (int i = 0; i < n; ++i)
+    centres_[i] = dynamic_[i]->getWorldTransform().getOrigin().x();
+  // A strip should be wider than the reach of a contact, so that few contacts cross one:
+  // twice the mean distance across x of two touching bodies.
+  double reach = 0;
+  int pairs = 0;
+  for (const btPersistentManifold* m : manifolds_) {
+    const int a = m->getBody0()->getCompanionId();
+    const int b = m->getBody1()->getCompanionId();
+    if (a < 0 || b < 0 || m->getNumContacts() == 0) continue;
+    reach += std::fabs(centres_[a] - centres_[b]);
+    ++pairs;
+  }
+  sorted_ = centres_;
+  std::sort(sorted_.begin(), sorted_.end());
+  const float extent = sorted_.back() - sorted_.front();
+  int count = kMaxStrips;
+  if (pairs > 0 && reach > 0) {
+    reach = 2.0 * reach / pairs;
+    count = std::min(kMaxStrips, static_cast<int>(extent / reach));
+  }
+  // Two strips or three hardly share out; one keeps every contact on the step's thread.
+  if (count < 4) return;
+  stripCount_ = count;
+  // As many bodies in each strip, so that the threads finish together.
+  float bounds[kMaxStrips];
+  for (int k = 1; k < count; ++k)
+    bounds[k - 1] = sorted_[static_cast<size_t>(k * n / count)];
+  for (int i = 0; i < n; ++i)
+    stripOf_[i] =
+        static_cast<int>(std::upper_bound(bounds, bounds + count - 1, centres_[i]) - bounds);
+}
+
+template <typename F>
+void ContactSolver::ForEachOwnStrip(int thread, int parity, F&& f) {
+  for (int s = parity, k = 0; s < stripCount_; s += 2, ++k) {
+    if (k % threads_ == thread) f(strips_[s]);
+  }
+}
+
+void ContactSolver::Run(int thread) {
+  const int n = static_cast<int>(bodies_.size());
+  const int first = n * thread / threads_, last = n * (thread + 1) / threads_;
+  const bool crossing = !cross().manifolds.empty();
+  InitBodies(first, last);
+  barrier_.Wait();
+  for (int parity = 0; parity < 2; ++parity) {
+    ForEachOwnStrip(thread, parity, [this](Strip& s) {
+      for (btPersistentManifold* m : s.manifolds)
+        Convert(s, *m);
+    });
+    barrier_.Wait();
+  }
+  if (crossing) {
+    if (thread == 0) {
+      for (btPersistentManifold* m : cross().manifolds)
+        Convert(cross(), *m);
+    }
+    barrier_.Wait();
+  }
+  for (int iteration = 0; iteration < info_.m_numIterations; ++iteration) {
+    for (int parity = 0; parity < 2; ++parity) {
+      ForEachOwnStrip(thread, parity, [this](Strip& s) { SolveStrip(s); });
+      barrier_.Wait();
+    }
+    if (crossing) {
+      if (thread == 0) SolveStrip(cross());
+      barrier_.Wait();
+    }
+  }
+  for (int parity = 0; parity < 2; ++parity)
+    ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBack(s); });
+  if (thread == 0) WriteBack(cross());
+  WriteBackBodies(first, last);
+}
+
+void ContactSolver::InitBodies(int first, int last) {
+  const btScalar dt = info_.m_timeStep;
+  for (int i = first; i < last; ++i) {
+    btRigidBody& rb = *dynamic_[i];
+    btSolverBody& body = bodies_[i];
+    initSolverBody(&body, &rb, dt);
+    const int flags = rb.getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+      const btVector3 gyro = rb.computeGyroscopicForceExplicit(info_.m_maxGyroscopicForce);
+      body.m_externalTorqueImpulse -= gyro * rb.getInvInertiaTensorWorld() * dt;
+    }
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+      body.m_externalTorqueImpulse += rb.computeGyroscopicImpulseImplicit_World(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+      body.m_externalTorqueImpulse += rb.computeGyroscopicImpulseImplicit_Body(dt);
+  }
+}
+
+void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
+  btCollisionObject* o0 = const_cast<btCollisionObject*>(manifold.getBody0());
+  btCollisionObject* o1 = const_cast<btCollisionObject*>(manifold.getBody1());
+  const int a = o0->getCompanionId(), b = o1->getCompanionId();
+  // A kinematic side pushes with its own velocity; a static one is the strip's body at rest.
+  btSolverBody moving0, moving1;
+  auto side = [&](int id, btCollisionObject* o, btSolverBody& moving) -> btSolverBody& {
+    if (id >= 0) return bodies_[id];
+    if (!o->isKinematicObject()) return strip.fixed;
+    initSolverBody(&moving, o, info_.m_timeStep);
+    return moving;
+  };
+  btSolverBody& bodyA = side(a, o0, moving0);
+  btSolverBody& bodyB = side(b, o1, moving1);
+  for (int j = 0; j < manifold.getNumContacts(); ++j) {
+    btManifoldPoint& cp = manifold.getContactPoint(j);
+    if (cp.getDistance() > manifold.getContactProcessingThreshold()) continue;
+    const int contactIndex = static_cast<int>(strip.contacts.size());
+    btSolverConstraint& contact = strip.contacts.emplace_back();
+    contact.m_solverBodyIdA = a;
+    contact.m_solverBodyIdB = b;
+    contact.m_originalContactPoint = &cp;
+    const btVector3 relPos1 = cp.getPositionWorldOnA() - o0->getWorldTransform().getOrigin();
+    const btVector3 relPos2 = cp.getPositionWorldOnB() - o1->getWorldTransform().getOrigin();
+    btVector3 vel1, vel2;
+    bodyA.getVelocityInLocalPointNoDelta(relPos1, vel1);
+    bodyB.getVelocityInLocalPointNoDelta(relPos2, vel2);
+    const btVector3 vel = vel1 - vel2;
+    const btScalar relVel = cp.m_normalWorldOnB.dot(vel);
+    SetUpContact(contact, bodyA, bodyB, cp, relPos1, relPos2);
+
+    // One friction direction: along the sliding, or any across the normal when there is none.
+    contact.m_frictionIndex = static_cast<int>(strip.frictions.size());
+    cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * relVel;
+    const btScalar lateral = cp.m_lateralFrictionDir1.length2();
+    if (lateral > SIMD_EPSILON)
+      cp.m_lateralFrictionDir1 *= 1.f / btSqrt(lateral);
+    else
+      btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+    btSolverConstraint& friction = strip.frictions.emplace_back();
+    friction.m_frictionIndex = contactIndex;
+    friction.m_solverBodyIdA = a;
+    friction.m_solverBodyIdB = b;
+    SetUpFriction(friction, cp.m_lateralFrictionDir1, bodyA, bodyB, cp, relPos1, relPos2);
+  }
+}
+
+void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
+                                 const btManifoldPoint& cp, const btVector3& relPos1,
+                                 const btVector3& relPos2) {
+  btRigidBody* rb0 = bodyA.m_originalBody;
+  btRigidBody* rb1 = bodyB.m_originalBody;
+  const btVector3& normal = cp.m_normalWorldOnB;
+  const btScalar invTimeStep = btScalar(1) / info_.m_timeStep;
+  const btScalar cfm = info_.m_globalCfm * invTimeStep;
+  const btScalar erp = info_.m_erp2;
+
+  const btVector3 torqueAxis0 = relPos1.cross(normal);
+  c.m_angularComponentA =
+      rb0 ? rb0->getInvInertiaTensorWorld() * torqueAxis0 * rb0->getAngularFactor()
+          : btVector3(0, 0, 0);
+  const btVector3 torqueAxis1 = relPos2.cross(normal);
+  c.m_angularComponentB =
+      rb1 ? rb1->getInvInertiaTensorWorld() * -torqueAxis1 * rb1->getAngularFactor()
+          : btVector3(0, 0, 0);
+  btScalar denom0 = 0.f, denom1 = 0.f;
+  if (rb0) denom0 = rb0->getInvMass() + normal.dot(c.m_angularComponentA.cross(relPos1));
+  if (rb1) denom1 = rb1->getInvMass() + normal.dot((-c.m_angularComponentB).cross(relPos2));
+  c.m_jacDiagABInv = info_.m_sor / (denom0 + denom1 + cfm);
+
+  if (rb0) {
+    c.m_contactNormal1 = normal;
+    c.m_relpos1CrossNormal = torqueAxis0;
+  } else {
+    c.m_contactNormal1.setZero();
+    c.m_relpos1CrossNormal.setZero();
+  }
+  if (rb1) {
+    c.m_contactNormal2 = -normal;
+    c.m_relpos2CrossNormal = -torqueAxis1;
+  } else {
+    c.m_contactNormal2.setZero();
+    c.m_relpos2CrossNormal.setZero();
+  }
+
+  const btScalar penetration = cp.getDistance() + info_.m_linearSlop;
+  const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : btVector3(0, 0, 0);
+  const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : btVector3(0, 0, 0);
+  c.m_friction = cp.m_combinedFriction;
+  btScalar restitution = restitutionCurve(normal.dot(vel1 - vel2), cp.m_combinedRestitution,
+                                          info_.m_restitutionVelocityThreshold);
+  if (restitution <= btScalar(0.)) restitution = 0.f;
+
+  // Warm start from the impulse the point carried last step.
+  c.m_appliedImpulse = cp.m_appliedImpulse * info_.m_warmstartingFactor;
+  if (rb0)
+    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(),
+                               c.m_angularComponentA, c.m_appliedImpulse);
+  if (rb1)
+    bodyB.internalApplyImpulse(-c.m_contactNormal2 * bodyB.internalGetInvMass(),
+                               -c.m_angularComponentB, -(btScalar)c.m_appliedImpulse);
+  c.m_appliedPushImpulse = 0.f;
+
+  const btScalar vel1Dotn =
+      c.m_contactNormal1.dot(bodyA.m_linearVelocity + bodyA.m_externalForceImpulse) +
+      c.m_relpos1CrossNormal.dot(bodyA.m_angularVelocity + bodyA.m_externalTorqueImpulse);
+  const btScalar vel2Dotn =
+      c.m_contactNormal2.dot(bodyB.m_linearVelocity + bodyB.m_externalForceImpulse) +
+      c.m_relpos2CrossNormal.dot(bodyB.m_angularVelocity + bodyB.m_externalTorqueImpulse);
+  btScalar positionalError = 0.f;
+  btScalar velocityError = restitution - (vel1Dotn + vel2Dotn);
+  if (penetration > 0)
+    velocityError -= penetration * invTimeStep;
+  else
+    positionalError = -penetration * erp * invTimeStep;
+  const btScalar penetrationImpulse = positionalError * c.m_jacDiagABInv;
+  const btScalar velocityImpulse = velocityError * c.m_jacDiagABInv;
+  c.m_rhs = penetrationImpulse + velocityImpulse;
+  c.m_rhsPenetration = 0.f;
+  c.m_cfm = cfm * c.m_jacDiagABInv;
+  c.m_lowerLimit = 0;
+  c.m_upperLimit = 1e10f;
+}
+
+void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
+                                  const btSolverBody& bodyA, const btSolverBody& bodyB,
+                                  const btManifoldPoint& cp, const btVector3& relPos1,
+                                  const btVector3& relPos2) {
+  btRigidBody* body0 = bodyA.m_originalBody;
+  btRigidBody* body1 = bodyB.m_originalBody;
+  f.m_friction = cp.m_combinedFriction;
+  f.m_originalContactPoint = nullptr;
+  f.m_appliedImpulse = 0.f;
+  f.m_appliedPushImpulse = 0.f;
+  if (body0) {
+    f.m_contactNormal1 = axis;
+    const btVector3 torqueAxis = relPos1.cross(f.m_contactNormal1);
+    f.m_relpos1CrossNormal = torqueAxis;
+    f.m_angularComponentA =
+        body0->getInvInertiaTensorWorld() * torqueAxis * body0->getAngularFactor();
+  } else {
+    f.m_contactNormal1.setZero();
+    f.m_relpos1CrossNormal.setZero();
+    f.m_angularComponentA.setZero();
+  }
+  if (body1) {
+    f.m_contactNormal2 = -axis;
+    const btVector3 torqueAxis = relPos2.cross(f.m_contactNormal2);
+    f.m_relpos2CrossNormal = torqueAxis;
+    f.m_angularComponentB =
+        body1->getInvInertiaTensorWorld() * torqueAxis * body1->getAngularFactor();
+  } else {
+    f.m_contactNormal2.setZero();
+    f.m_relpos2CrossNormal.setZero();
+    f.m_angularComponentB.setZero();
+  }
+  btScalar denom0 = 0.f, denom1 = 0.f;
+  if (body0) denom0 = body0->getInvMass() + axis.dot(f.m_angularComponentA.cross(relPos1));
+  if (body1) denom1 = body1->getInvMass() + axis.dot((-f.m_angularComponentB).cross(relPos2));
+  f.m_jacDiagABInv = info_.m_sor / (denom0 + denom1);
+
+  const btVector3 zero(0, 0, 0);
+  const btScalar vel1Dotn =
+      f.m_contactNormal1.dot(body0 ? bodyA.m_linearVelocity + bodyA.m_externalForceImpulse : zero) +
+      f.m_relpos1CrossNormal.dot(body0 ? bodyA.m_angularVelocity : zero);
+  const btScalar vel2Dotn =
+      f.m_contactNormal2.dot(body1 ? bodyB.m_linearVelocity + bodyB.m_externalForceImpulse : zero) +
+      f.m_relpos2CrossNormal.dot(body1 ? bodyB.m_angularVelocity : zero);
+  const btScalar velocityError = -(vel1Dotn + vel2Dotn);
+  f.m_rhs = btScalar(0) + velocityError * f.m_jacDiagABInv;
+  f.m_rhsPenetration = 0.f;
+  f.m_cfm = 0;
+  f.m_lowerLimit = -f.m_friction;
+  f.m_upperLimit = f.m_friction;
+}
+
+void ContactSolver::SolveStrip(Strip& strip) {
+  for (const btSolverConstraint& c : strip.contacts)
+    m_resolveSingleConstraintRowLowerLimit(BodyOf(strip, c.m_solverBodyIdA),
+                                           BodyOf(strip, c.m_solverBodyIdB), c);
+  for (btSolverConstraint& f : strip.frictions) {
+    const btScalar total = strip.contacts[static_cast<size_t>(f.m_frictionIndex)].m_appliedImpulse;
+    if (total <= btScalar(0)) continue;
+    f.m_lowerLimit = -(f.m_friction * total);
+    f.m_upperLimit = f.m_friction * total;
+    m_resolveSingleConstraintRowGeneric(BodyOf(strip, f.m_solverBodyIdA),
+                                        BodyOf(strip, f.m_solverBodyIdB), f);
+  }
+}
+
+void ContactSolver::WriteBack(Strip& strip) {
+  for (const btSolverConstraint& c : strip.contacts) {
+    auto* point = static_cast<btManifoldPoint*>(c.m_originalContactPoint);
+    point->m_appliedImpulse = c.m_appliedImpulse;
+    point->m_appliedImpulseLateral1 =
+        strip.frictions[static_cast<size_t>(c.m_frictionIndex)].m_appliedImpulse;
+  }
+}
+
+void ContactSolver::WriteBackBodies(int first, int last) {
+  for (int i = first; i < last; ++i) {
+    btSolverBody& body = bodies_[i];
+    btRigidBody& rb = *dynamic_[i];
+    body.writebackVelocity();
+    rb.setLinearVelocity(body.m_linearVelocity + body.m_externalForceImpulse);
+    rb.setAngularVelocity(body.m_angularVelocity + body.m_externalTorqueImpulse);
+    rb.setCompanionId(-1);
+  }
+}
+
+}  // namespace physics_detail

@@ -1,0 +1,87 @@
+#pragma once
+// The world's contact solver: Bullet's sequential impulses, the same rows with the same sums,
+// with the set-up and the iterations shared out over the step's helper threads.
+//
+// Bullet hands the islands over one by one; they are gathered and solved together once it says
+// all are in. The bodies are cut into strips across x by their centres, and a contact belongs
+// to the lower strip of its two bodies, so a body meets only its own strip and the one below.
+// Each round solves the even strips at once, then the odd ones: no two threads ever write one
+// body. A contact between bodies further apart (a large prop on the coins) is solved after each
+// round on the step's thread. The strips follow the bodies alone, so a step gives the same
+// result with any number of threads.
+//
+// Joints (the engine makes none), split impulse and other solver modes go to Bullet's own solver.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "platform/physics/SpinBarrier.h"
+#include "platform/physics/StepWorkers.h"
+
+namespace physics_detail {
+
+class ContactSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  explicit ContactSolver(StepWorkers& workers);
+
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                      int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                      btDispatcher* dispatcher) override;
+  void allSolved(const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+  // The last solve: its moving bodies, its strips (1 when too small to share out), and the
+  // contacts solved on the step's thread because their bodies were strips apart.
+  int bodies() const { return static_cast<int>(dynamic_.size()); }
+  int strips() const { return stripCount_; }
+  int crossContacts() const { return static_cast<int>(cross().contacts.size()); }
+
+ private:
+  struct Strip {
+    std::vector<btPersistentManifold*> manifolds;
+    std::vector<btSolverConstraint> contacts, frictions;
+    // Stands in for every static or kinematic side: rows leave it at rest, and each strip has
+    // its own so that threads never share one.
+    btSolverBody fixed;
+  };
+
+  static void RunThread(void* self, int thread);
+  void Solve();
+  // Cuts the bodies into strips: stripCount_ and stripOf_.
+  void PlaceStrips();
+  void Run(int thread);
+  void InitBodies(int first, int last);
+  void Convert(Strip& strip, btPersistentManifold& manifold);
+  void SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
+                    const btManifoldPoint& cp, const btVector3& relPos1, const btVector3& relPos2);
+  void SetUpFriction(btSolverConstraint& f, const btVector3& axis, const btSolverBody& bodyA,
+                     const btSolverBody& bodyB, const btManifoldPoint& cp, const btVector3& relPos1,
+                     const btVector3& relPos2);
+  void SolveStrip(Strip& strip);
+  void WriteBack(Strip& strip);
+  void WriteBackBodies(int first, int last);
+  // Strips of one parity this thread takes, in turn.
+  template <typename F>
+  void ForEachOwnStrip(int thread, int parity, F&& f);
+  btSolverBody& BodyOf(Strip& strip, int id) { return id >= 0 ? bodies_[id] : strip.fixed; }
+  Strip& cross() { return strips_.back(); }
+  const Strip& cross() const { return strips_.back(); }
+
+  StepWorkers& workers_;
+  SpinBarrier barrier_;
+  btContactSolverInfo info_;
+  int threads_ = 1;
+  int stripCount_ = 1;
+
+  // Reused every step.
+  std::vector<btCollisionObject*> gathered_;
+  std::vector<btPersistentManifold*> manifolds_;
+  std::vector<btRigidBody*> dynamic_;
+  std::vector<btSolverBody> bodies_;
+  std::vector<int> stripOf_;  // by body
+  std::vector<float> centres_, sorted_;
+  std::vector<Strip> strips_;  // the strips, then the contacts across strips
+};
+
+}  // namespace physics_detail
