@@ -53,6 +53,7 @@ btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
   gathered_.insert(gathered_.end(), bodies, bodies + numBodies);
   manifolds_.insert(manifolds_.end(), manifolds, manifolds + numManifolds);
   info_ = info;
+  dispatcher_ = dispatcher;
   return 0;
 }
 
@@ -68,7 +69,7 @@ void ContactSolver::Solve() {
   dynamic_.clear();
   for (btCollisionObject* o : gathered_) {
     btRigidBody* rb = btRigidBody::upcast(o);
-    if (rb == nullptr || rb->getInvMass() == 0) continue;
+    if (rb == nullptr || rb->getInvMass() == 0 || !rb->isActive()) continue;
     rb->setCompanionId(static_cast<int>(dynamic_.size()));
     dynamic_.push_back(rb);
   }
@@ -84,6 +85,7 @@ void ContactSolver::Solve() {
     const int a = m->getBody0()->getCompanionId();
     const int b = m->getBody1()->getCompanionId();
     if ((a < 0 && b < 0) || m->getNumContacts() == 0) continue;
+    if (!dispatcher_->needsResponse(m->getBody0(), m->getBody1())) continue;
     int strip = 0;
     if (b < 0) {
       strip = stripOf_[a];
@@ -155,6 +157,9 @@ void ContactSolver::Run(int thread) {
   const int first = n * thread / threads_, last = n * (thread + 1) / threads_;
   const bool crossing = !cross().manifolds.empty();
   InitBodies(first, last);
+  for (int parity = 0; parity < 2; ++parity)
+    ForEachOwnStrip(thread, parity, [](Strip& s) { SortContacts(s); });
+  if (thread == 0) SortContacts(cross());
   barrier_.Wait();
   for (int parity = 0; parity < 2; ++parity) {
     ForEachOwnStrip(thread, parity, [this](Strip& s) {
@@ -184,6 +189,17 @@ void ContactSolver::Run(int thread) {
     ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBack(s); });
   if (thread == 0) WriteBack(cross());
   WriteBackBodies(first, last);
+}
+
+void ContactSolver::SortContacts(Strip& strip) {
+  // Bullet's order within an island: by the bodies' creation, so that a stack built from the
+  // bottom is solved from the bottom, and it settles without creeping.
+  auto id = [](const btCollisionObject* o) { return o->getBroadphaseHandle()->m_uniqueId; };
+  std::sort(strip.manifolds.begin(), strip.manifolds.end(),
+            [&](const btPersistentManifold* x, const btPersistentManifold* y) {
+              const int x0 = id(x->getBody0()), y0 = id(y->getBody0());
+              return x0 != y0 ? x0 < y0 : id(x->getBody1()) < id(y->getBody1());
+            });
 }
 
 void ContactSolver::InitBodies(int first, int last) {

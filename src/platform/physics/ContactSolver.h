@@ -2,7 +2,9 @@
 // The world's contact solver: Bullet's sequential impulses, the same rows with the same sums,
 // with the set-up and the iterations shared out over the step's helper threads.
 //
-// Bullet hands the islands over one by one; they are gathered and solved together once it says
+// Bullet hands the islands over one by one, or all objects and contacts at once when it does not
+// split islands (what the world asks of it): they are gathered, the resting bodies and the
+// contacts of triggers left out as Bullet's islands leave them, and solved together once it says
 // all are in. The bodies are cut into strips across x by their centres, and a contact belongs
 // to the lower strip of its two bodies, so a body meets only its own strip and the one below.
 // Each round solves the even strips at once, then the odd ones: no two threads ever write one
@@ -51,6 +53,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   // Cuts the bodies into strips: stripCount_ and stripOf_.
   void PlaceStrips();
   void Run(int thread);
+  static void SortContacts(Strip& strip);
   void InitBodies(int first, int last);
   void Convert(Strip& strip, btPersistentManifold& manifold);
   void SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
@@ -71,6 +74,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   StepWorkers& workers_;
   SpinBarrier barrier_;
   btContactSolverInfo info_;
+  btDispatcher* dispatcher_ = nullptr;
   int threads_ = 1;
   int stripCount_ = 1;
 

@@ -1,8 +1,11 @@
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "platform/app/Debug.h"
+#include "platform/physics/Broadphase.h"
 #include "platform/physics/ContactSolver.h"
 #include "platform/physics/DiscContact.h"
 #include "platform/physics/PhysicsWorld_internal.h"
@@ -212,7 +215,7 @@ void World::Create() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *workers_);
   RegisterDiscContacts(*dispatcher_);
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<Broadphase>(*workers_);
   solver_ = std::make_unique<ContactSolver>(*workers_);
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                         solver_.get(), config_.get());
@@ -239,6 +242,9 @@ void World::ApplySettings() {
   btContactSolverInfo& info = dynamics_->getSolverInfo();
   info.m_numIterations = std::max(1, settings.solverIterations);
   info.m_splitImpulse = settings.splitImpulse ? 1 : 0;
+  // The contact solver takes the whole world at once, so sorting contacts into islands would
+  // be wasted; Bullet's solver, which split impulse goes to, wants them.
+  dynamics_->getSimulationIslandManager()->setSplitIslands(settings.splitImpulse);
   gDeactivationTime = settings.sleepTime;
   workers_->Resize(settings.contactThreads);
   for (Rigidbody* rb : bodies_)

@@ -3,6 +3,7 @@
 // with any number of helper threads, and settling as Bullet's does), and a plank lying across
 // many strips.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,8 +37,10 @@ class Machine {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, solver_.get(),
                                                        &config_);
     world_->setGravity(btVector3(0, -100, 0));
-    // As the game runs it; Bullet's own default splits the impulse.
+    // As the game runs it: Bullet's own default splits the impulse, and our solver takes the
+    // world whole rather than island by island.
     world_->getSolverInfo().m_splitImpulse = 0;
+    world_->getSimulationIslandManager()->setSplitIslands(!ours);
     AddBox(btVector3(width * 0.5f + 4, 1, 40), btVector3(0, -1, 0), 0);
     AddBox(btVector3(1, 10, 40), btVector3(-width * 0.5f - 1, 10, 0), 0);
     AddBox(btVector3(1, 10, 40), btVector3(width * 0.5f + 1, 10, 0), 0);
@@ -69,6 +72,8 @@ class Machine {
     shapes_.push_back(std::make_unique<btBoxShape>(half));
     return Add(*shapes_.back(), at, mass);
   }
+
+  void SortContactsByBodies() { world_->getDispatchInfo().m_deterministicOverlappingPairs = true; }
 
   void Step() {
     const btScalar z = 24 + 6 * std::sin(static_cast<btScalar>(steps_) * kStep * 3);
@@ -144,6 +149,7 @@ float LargestMove(const std::vector<btTransform>& a, const std::vector<btTransfo
 
 TEST(ContactSolver, SmallHeapMovesAsUnderBulletsSolverStepForStep) {
   Machine bullet(false, 0, 30, 30), own(true, 0, 30, 30);
+  bullet.SortContactsByBodies();  // the order our solver keeps
   for (int step = 0; step < 60; ++step) {
     bullet.Step();
     own.Step();

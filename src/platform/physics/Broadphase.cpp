@@ -1,0 +1,116 @@
+#include "platform/physics/Broadphase.h"
+
+#include <algorithm>
+
+namespace physics_detail {
+
+namespace {
+
+// Room for a full pool of coins moving at once, so that play never grows the buffers.
+constexpr size_t kMovedReserved = 1024;
+
+}  // namespace
+
+Broadphase::Broadphase(StepWorkers& workers) : workers_(workers) {
+  // Bullet's own switch for searching later; `calculateOverlappingPairs` turns it off around
+  // Bullet's own pass so that it does not search tree against tree instead.
+  m_deferedcollide = true;
+  moved_.reserve(kMovedReserved);
+  hits_.reserve(kMovedReserved * kHitsPerSearch);
+  hitCounts_.reserve(kMovedReserved);
+}
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                           int shapeType, void* userPtr, int collisionFilterGroup,
+                                           int collisionFilterMask, btDispatcher* dispatcher) {
+  btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(
+      aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+  moved_.push_back(static_cast<btDbvtProxy*>(proxy));
+  return proxy;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  moved_.erase(std::remove(moved_.begin(), moved_.end(), proxy), moved_.end());
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
+                         const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  // Bullet re-files the leaf when the bounds left its margin (counted as an update done) or
+  // when it wakes from the fixed set; either way its pairs must be looked for.
+  const unsigned done = m_updates_done;
+  const bool fixed = proxy->stage == STAGECOUNT;
+  btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+  if (fixed || m_updates_done != done) moved_.push_back(proxy);
+}
+
+template <typename F>
+void Broadphase::Search(const btDbvtNode* root, const btDbvtNode* leaf,
+                        std::vector<const btDbvtNode*>& stack, F&& found) {
+  if (root == nullptr) return;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* n = stack.back();
+    stack.pop_back();
+    if (n == leaf || !Intersect(n->volume, leaf->volume)) continue;
+    if (n->isinternal()) {
+      stack.push_back(n->childs[0]);
+      stack.push_back(n->childs[1]);
+    } else {
+      found(n);
+    }
+  }
+}
+
+void Broadphase::SearchOne(void* self, int item) {
+  auto& bp = *static_cast<Broadphase*>(self);
+  // Each helper keeps its own walk; it grows once.
+  thread_local std::vector<const btDbvtNode*> stack;
+  const btDbvtNode* leaf = bp.moved_[static_cast<size_t>(item)]->leaf;
+  const btDbvtNode** hits = &bp.hits_[static_cast<size_t>(item) * kHitsPerSearch];
+  int count = 0;
+  auto found = [&](const btDbvtNode* n) {
+    if (count < kHitsPerSearch) hits[count] = n;
+    ++count;
+  };
+  Search(bp.m_sets[1].m_root, leaf, stack, found);
+  Search(bp.m_sets[0].m_root, leaf, stack, found);
+  bp.hitCounts_[static_cast<size_t>(item)] = count;
+}
+
+void Broadphase::AddPair(btDbvtProxy* a, btDbvtProxy* b) {
+  if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+  m_paircache->addOverlappingPair(a, b);
+  ++m_newpairs;
+}
+
+void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  // A body may have moved twice since the last pass (teleported, then stepped).
+  std::sort(moved_.begin(), moved_.end(), [](const btDbvtProxy* a, const btDbvtProxy* b) {
+    return a->m_uniqueId < b->m_uniqueId;
+  });
+  moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
+  const size_t count = moved_.size();
+  hits_.resize(count * kHitsPerSearch);
+  hitCounts_.resize(count);
+  workers_.Run(static_cast<int>(count), &SearchOne, this);
+  for (size_t i = 0; i < count; ++i) {
+    btDbvtProxy* proxy = moved_[i];
+    if (hitCounts_[i] <= kHitsPerSearch) {
+      for (int h = 0; h < hitCounts_[i]; ++h)
+        AddPair(proxy, static_cast<btDbvtProxy*>(hits_[i * kHitsPerSearch + h]->data));
+      continue;
+    }
+    auto add = [&](const btDbvtNode* n) { AddPair(proxy, static_cast<btDbvtProxy*>(n->data)); };
+    Search(m_sets[1].m_root, proxy->leaf, stack_, add);
+    Search(m_sets[0].m_root, proxy->leaf, stack_, add);
+  }
+  moved_.clear();
+  m_deferedcollide = false;
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  m_deferedcollide = true;
+}
+
+}  // namespace physics_detail
