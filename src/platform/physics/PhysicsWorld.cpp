@@ -8,6 +8,7 @@
 #include "platform/physics/Broadphase.h"
 #include "platform/physics/ContactSolver.h"
 #include "platform/physics/DiscContact.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsWorld_internal.h"
 #include "platform/physics/StepWorkers.h"
 #include "platform/scene/GameObject.h"
@@ -215,10 +216,11 @@ void World::Create() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *workers_);
   RegisterDiscContacts(*dispatcher_);
-  broadphase_ = std::make_unique<Broadphase>(*workers_);
+  auto broadphase = std::make_unique<Broadphase>(*workers_);
   solver_ = std::make_unique<ContactSolver>(*workers_);
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                        solver_.get(), config_.get());
+  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase.get(), solver_.get(),
+                                              config_.get(), *workers_);
+  broadphase_ = std::move(broadphase);
   filter_ = std::make_unique<PairFilter>();
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Static colliders moved by code update their own bounds (SyncStatic), so a step only

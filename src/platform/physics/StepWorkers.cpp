@@ -21,8 +21,10 @@ void StepWorkers::Resize(int helpers) {
   if (helpers == this->helpers()) return;
   Stop();
   stopping_ = false;
+  // A helper counts rounds from now: one that started late would otherwise skip the first
+  // round, which then waits for it forever.
   for (int i = 0; i < helpers; ++i)
-    threads_.emplace_back([this] { Help(); });
+    threads_.emplace_back([this, seen = round_] { Help(seen); });
 }
 
 void StepWorkers::Stop() {
@@ -90,12 +92,7 @@ void StepWorkers::Share() {
   }
 }
 
-void StepWorkers::Help() {
-  unsigned seen = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    seen = round_;
-  }
+void StepWorkers::Help(unsigned seen) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);

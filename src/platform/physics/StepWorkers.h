@@ -34,7 +34,7 @@ class StepWorkers {
   void RunTogether(Work work, void* context);
 
  private:
-  void Help();
+  void Help(unsigned seen);
   void Share();
   void Stop();
 

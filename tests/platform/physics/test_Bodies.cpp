@@ -1,5 +1,5 @@
-// Simulation of bodies: resting height, changing the sweep, drag, kinematic pushing, compound
-// bodies, removal at once, interpolation and determinism.
+// Simulation of bodies: resting height, changing the sweep, sweeping, drag, kinematic pushing,
+// compound bodies, removal at once, interpolation and determinism.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,26 @@ TEST_F(PhysicsTest, ChangingOnlyTheSweepLeavesARestingBodyAsleepWhereItLies) {
     Steps(1);
     EXPECT_TRUE(crate->IsSleeping()) << static_cast<int>(mode);
     EXPECT_EQ(crate->position(), resting);
+  }
+}
+
+TEST_F(PhysicsTest, OnlyASweptBodyStopsAtAThinBoardItWouldPassInOneStep) {
+  for (CollisionDetectionMode mode :
+       {CollisionDetectionMode::Continuous, CollisionDetectionMode::Discrete}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    GameObject* board = GameObject::Create("Board");
+    board->AddComponent<BoxCollider>()->size = {10, 0.2f, 10};
+    Rigidbody* ball = Ball("Ball", {0, 6, 0}, 0.2f);
+    ball->collisionDetectionMode = mode;
+    ball->SetVelocity({0, -300, 0});  // six units a step
+    Steps(30);
+    if (mode == CollisionDetectionMode::Continuous)
+      EXPECT_GT(ball->position().y, 0.0f) << "it lies on the board";
+    else
+      EXPECT_LT(ball->position().y, -1.0f) << "it passed through";
+    GameObject::Destroy(board);
+    GameObject::Destroy(ball->gameObject());
+    Steps(1);
   }
 }
 
@@ -191,7 +211,8 @@ TEST_F(PhysicsTest, SameRunGivesIdenticalPosesWithOrWithoutHelperThreads) {
     objects += R"(, {"name": "Coin", "transform": {"position": [)" + std::to_string(x) + ", " +
                std::to_string(1.0f + 0.35f * static_cast<float>(i)) + ", " + std::to_string(z) +
                R"(], "rotation": [10, 0, 20]}, "components": [{"type": "CylinderCollider",
-               "radius": 0.5, "height": 0.15}, {"type": "Rigidbody", "mass": 2}]})";
+               "radius": 0.5, "height": 0.15}, {"type": "Rigidbody", "mass": 2,
+               "collisionDetectionMode": "Continuous"}]})";
   }
   const std::string scene = R"({"objects": [)" + objects + "]}";
   const std::vector<Vector3> first = RunHeap(scene);
@@ -202,7 +223,7 @@ TEST_F(PhysicsTest, SameRunGivesIdenticalPosesWithOrWithoutHelperThreads) {
   PhysicsSettings alone = Physics::settings();
   alone.contactThreads = 0;
   Physics::SetSettings(alone);
-  EXPECT_EQ(RunHeap(scene), first) << "the coin pairs shared out over threads";
+  EXPECT_EQ(RunHeap(scene), first) << "pairs, contacts, solver and sweeps shared out over threads";
   float spread = 0;
   for (const Vector3& p : first)
     spread = std::max(spread, std::fabs(p.x));

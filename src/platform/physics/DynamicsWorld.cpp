@@ -1,0 +1,212 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <LinearMath/btTransformUtil.h>
+
+namespace physics_detail {
+
+namespace {
+
+// Room for a full pool of coins, so that play never grows the buffers.
+constexpr size_t kMoversReserved = 1024;
+
+// Bullet's sweep filter: not the body itself, only what the pair filters and the dispatcher
+// would let it touch and push against, and only hits it moves into.
+class NotMeCallback final : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  NotMeCallback(btCollisionObject* me, const btVector3& from, const btVector3& to,
+                btOverlappingPairCache* pairs, btDispatcher* dispatcher)
+      : ClosestConvexResultCallback(from, to), me_(me), pairs_(pairs), dispatcher_(dispatcher) {}
+
+  btScalar allowedPenetration = 0;
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                           bool normalInWorldSpace) override {
+    if (result.m_hitCollisionObject == me_) return 1.0f;
+    if (!result.m_hitCollisionObject->hasContactResponse()) return 1.0f;
+    const btVector3 relativeVelocity = m_convexToWorld - m_convexFromWorld;
+    if (result.m_hitNormalLocal.dot(relativeVelocity) >= -allowedPenetration) return 1.0f;
+    return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (proxy->m_clientObject == me_) return false;
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    if (pairs_->getOverlapFilterCallback() != nullptr &&
+        !pairs_->needsBroadphaseCollision(proxy, me_->getBroadphaseHandle()))
+      return false;
+    auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    return dispatcher_->needsCollision(me_, other) && dispatcher_->needsResponse(me_, other);
+  }
+
+ private:
+  btCollisionObject* me_;
+  btOverlappingPairCache* pairs_;
+  btDispatcher* dispatcher_;
+};
+
+// Bullet's convex sweep along a ray through the broadphase's trees.
+class SweepCallback final : public btBroadphaseRayCallback {
+ public:
+  SweepCallback(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                NotMeCallback& result, bool anyShape)
+      : shape_(shape), from_(from), to_(to), result_(result), anyShape_(anyShape) {
+    const btVector3 travel = to.getOrigin() - from.getOrigin();
+    const btVector3 dir = travel.fuzzyZero() ? btVector3(0, 0, 0) : travel.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+    m_lambda_max = dir.dot(travel);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == btScalar(0.f) || again) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    if (!anyShape_ && !object->getCollisionShape()->isConvex()) {
+      again = true;
+      return false;
+    }
+    btCollisionWorld::objectQuerySingle(&shape_, from_, to_, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result_,
+                                        result_.allowedPenetration);
+    return true;
+  }
+
+  bool again = false;
+
+ private:
+  const btConvexShape& shape_;
+  const btTransform& from_;
+  const btTransform& to_;
+  NotMeCallback& result_;
+  bool anyShape_;
+};
+
+struct RayTester final : btDbvt::ICollide {
+  explicit RayTester(SweepCallback& callback) : callback(callback) {}
+  void Process(const btDbvtNode* leaf) override {
+    callback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  }
+  SweepCallback& callback;
+};
+
+}  // namespace
+
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
+                             btConstraintSolver* solver, btCollisionConfiguration* config,
+                             StepWorkers& workers)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
+      broadphase_(*broadphase),
+      workers_(workers) {
+  movers_.reserve(kMoversReserved);
+  swept_.reserve(kMoversReserved);
+}
+
+void DynamicsWorld::SweepMovers(btScalar timeStep) {
+  movers_.clear();
+  swept_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1.f);
+    if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+    Mover& m = movers_.emplace_back();
+    m.body = body;
+    body->predictIntegratedTransform(timeStep, m.predicted);
+    const btScalar motion =
+        (m.predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
+    const btScalar threshold = body->getCcdSquareMotionThreshold();
+    m.swept = getDispatchInfo().m_useContinuous && threshold != 0 && threshold < motion &&
+              body->getCollisionShape()->isConvex();
+    if (m.swept) swept_.push_back(static_cast<int>(movers_.size() - 1));
+  }
+  workers_.Run(static_cast<int>(swept_.size()), &SweepOne, this);
+  for (const int i : swept_) {
+    if (movers_[i].again) Sweep(movers_[i], true);
+  }
+}
+
+void DynamicsWorld::SweepOne(void* self, int item) {
+  auto& world = *static_cast<DynamicsWorld*>(self);
+  world.Sweep(world.movers_[static_cast<size_t>(world.swept_[static_cast<size_t>(item)])], false);
+}
+
+void DynamicsWorld::Sweep(Mover& m, bool anyShape) const {
+  btRigidBody& body = *m.body;
+  const btTransform& from = body.getWorldTransform();
+  btTransform to = m.predicted;
+  to.setBasis(from.getBasis());
+  NotMeCallback result(&body, from.getOrigin(), m.predicted.getOrigin(),
+                       broadphase_.getOverlappingPairCache(), m_dispatcher1);
+  result.allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
+  result.m_collisionFilterGroup = body.getBroadphaseProxy()->m_collisionFilterGroup;
+  result.m_collisionFilterMask = body.getBroadphaseProxy()->m_collisionFilterMask;
+  const btSphereShape sphere(body.getCcdSweptSphereRadius());
+
+  // The bounds of the ball turning along the way, as Bullet's sweep takes them.
+  btVector3 linear, angular;
+  btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+  btTransform turn;
+  turn.setIdentity();
+  turn.setRotation(from.getRotation());
+  btVector3 boundsMin, boundsMax;
+  sphere.calculateTemporalAabb(turn, btVector3(0, 0, 0), angular, 1.0f, boundsMin, boundsMax);
+
+  SweepCallback sweep(sphere, from, to, result, anyShape);
+  RayTester tester(sweep);
+  // Each thread walks with its own stack; it grows once.
+  thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+  for (const btDbvt& tree : broadphase_.m_sets) {
+    tree.rayTestInternal(tree.m_root, from.getOrigin(), to.getOrigin(), sweep.m_rayDirectionInverse,
+                         sweep.m_signs, sweep.m_lambda_max, boundsMin, boundsMax, stack, tester);
+  }
+  m.again = sweep.again;
+  m.hit = nullptr;
+  m.fraction = 1;
+  if (!sweep.again && result.hasHit() && result.m_closestHitFraction < 1.f) {
+    m.fraction = result.m_closestHitFraction;
+    m.normal = result.m_hitNormalWorld;
+    m.hit = result.m_hitCollisionObject;
+  }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  SweepMovers(timeStep);
+  // A contact where the sweep stopped, for the solver to act on this step.
+  for (const int i : swept_) {
+    const Mover& m = movers_[i];
+    if (m.hit == nullptr) continue;
+    btRigidBody* body = m.body;
+    const btVector3 travel =
+        (m.predicted.getOrigin() - body->getWorldTransform().getOrigin()) * m.fraction;
+    const btScalar distance = travel.dot(-m.normal);
+    btPersistentManifold* manifold = m_dispatcher1->getNewManifold(body, m.hit);
+    m_predictiveManifolds.push_back(manifold);
+    const btVector3 pointB = body->getWorldTransform().getOrigin() + travel;
+    const btVector3 localB = m.hit->getWorldTransform().inverse() * pointB;
+    btManifoldPoint point(btVector3(0, 0, 0), localB, m.normal, distance);
+    btManifoldPoint& added = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
+    added.m_combinedRestitution = 0;
+    added.m_combinedFriction = gCalculateCombinedFrictionCallback(body, m.hit);
+    added.m_positionWorldOnA = body->getWorldTransform().getOrigin();
+    added.m_positionWorldOnB = pointB;
+  }
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+  SweepMovers(timeStep);
+  for (Mover& m : movers_) {
+    btRigidBody* body = m.body;
+    if (m.hit != nullptr) {
+      // Stop where the sweep met something; the contact pushes back next step.
+      body->setHitFraction(m.fraction);
+      body->predictIntegratedTransform(timeStep * body->getHitFraction(), m.predicted);
+      body->setHitFraction(0.f);
+    }
+    body->proceedToTransform(m.predicted);
+  }
+}
+
+}  // namespace physics_detail

@@ -1,0 +1,52 @@
+#pragma once
+// Bullet's discrete dynamics world with its sweeps on the step's helper threads. A body that
+// moves further in a step than its sweep threshold is swept twice: before the solver, for a
+// contact ahead of it, and after, to stop it where it would pass through something. Bullet
+// sweeps one body at a time, each seeing the bodies before it already moved. Here all sweeps of
+// a pass run at once against the poses at the pass's start, with a tree walk of their own (the
+// broadphase's shares one stack), and their results are applied in the bodies' order on the
+// step's thread. A sweep that meets a shape other than a convex one (a compound or a mesh, whose
+// tests are not safe to run side by side) is done again there.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+#include "platform/physics/StepWorkers.h"
+
+namespace physics_detail {
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, StepWorkers& workers);
+
+ protected:
+  void createPredictiveContacts(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
+
+ private:
+  struct Mover {
+    btRigidBody* body = nullptr;
+    btTransform predicted;
+    bool swept = false;
+    // The sweep's nearest hit, when there is one short of the whole step.
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    const btCollisionObject* hit = nullptr;
+    bool again = false;  // met a shape only the step's thread tests
+  };
+
+  // The awake dynamic bodies with their poses at the step's end, the far movers swept.
+  void SweepMovers(btScalar timeStep);
+  static void SweepOne(void* self, int item);
+  void Sweep(Mover& mover, bool anyShape) const;
+
+  btDbvtBroadphase& broadphase_;
+  StepWorkers& workers_;
+  // Reused every step.
+  std::vector<Mover> movers_;
+  std::vector<int> swept_;  // indices into movers_
+};
+
+}  // namespace physics_detail

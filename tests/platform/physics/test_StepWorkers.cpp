@@ -1,0 +1,68 @@
+// The physics step's helper threads: every item once, every thread of a shared task at once,
+// and a task given the moment the helpers start (a helper that counted rounds from when it
+// happened to start skipped it, and the step waited for it forever).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/physics/SpinBarrier.h"
+#include "platform/physics/StepWorkers.h"
+
+using physics_detail::SpinBarrier;
+using physics_detail::StepWorkers;
+
+namespace {
+
+struct Tally {
+  std::vector<std::atomic<int>> seen;
+  explicit Tally(int n) : seen(static_cast<size_t>(n)) {}
+  static void Count(void* self, int item) {
+    static_cast<Tally*>(self)->seen[static_cast<size_t>(item)].fetch_add(1);
+  }
+};
+
+TEST(StepWorkers, RunDoesEveryItemOnceWithAnyNumberOfHelpers) {
+  for (int helpers : {0, 1, 3}) {
+    StepWorkers workers;
+    workers.Resize(helpers);
+    Tally tally(1000);
+    workers.Run(1000, &Tally::Count, &tally);
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1) << helpers << " helpers, item " << i;
+  }
+}
+
+struct Meeting {
+  SpinBarrier barrier;
+  std::atomic<int> before{0}, after{0};
+  std::atomic<bool> allMet{true};
+  int parties = 0;
+  static void Meet(void* self, int) {
+    auto& m = *static_cast<Meeting*>(self);
+    m.before.fetch_add(1);
+    m.barrier.Wait();
+    if (m.before.load() != m.parties) m.allMet = false;
+    m.after.fetch_add(1);
+  }
+};
+
+TEST(StepWorkers, TogetherRunsEveryThreadAtOnceEvenJustAfterStarting) {
+  for (int round = 0; round < 50; ++round) {
+    StepWorkers workers;
+    workers.Resize(3);
+    Meeting meeting;
+    meeting.parties = workers.threads();
+    meeting.barrier.Reset(meeting.parties);
+    workers.RunTogether(&Meeting::Meet, &meeting);
+    ASSERT_EQ(meeting.after.load(), 4) << "round " << round;
+    EXPECT_TRUE(meeting.allMet) << "a thread passed the barrier before all had come";
+    Tally tally(64);
+    workers.Run(64, &Tally::Count, &tally);
+    for (int i = 0; i < 64; ++i)
+      ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1);
+  }
+}
+
+}  // namespace
