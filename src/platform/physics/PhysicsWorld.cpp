@@ -201,7 +201,9 @@ World& World::Get() {
   return world;
 }
 
-World::World() : workers_(std::make_unique<StepWorkers>()) {
+World::World()
+    : workers_(std::make_unique<StepWorkers>()),
+      solver_(std::make_unique<ContactSolver>(*workers_)) {
   gContactAddedCallback = &CombineMaterials;
   Create();
 }
@@ -209,7 +211,6 @@ World::World() : workers_(std::make_unique<StepWorkers>()) {
 void World::Create() {
   // Bodies still hold pointers into the old world only when it is empty, so order is free.
   dynamics_.reset();
-  solver_.reset();
   broadphase_.reset();
   dispatcher_.reset();
   config_.reset();
@@ -217,7 +218,6 @@ void World::Create() {
   dispatcher_ = std::make_unique<LayerDispatcher>(config_.get(), *workers_);
   RegisterDiscContacts(*dispatcher_);
   auto broadphase = std::make_unique<Broadphase>(*workers_);
-  solver_ = std::make_unique<ContactSolver>(*workers_);
   dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase.get(), solver_.get(),
                                               config_.get(), *workers_);
   broadphase_ = std::move(broadphase);

@@ -169,12 +169,13 @@ class World {
   void Deliver(EventKind kind, Collider& self, const Ref<Collider>& other, const Event& e,
                bool second);
 
-  // The step's helper threads, for the contact tests and the solver; kept across worlds.
+  // The step's helper threads and the contact solver, kept across worlds: the solver's
+  // buffers, grown to the largest machine yet, are not grown again after a scene reload.
   std::unique_ptr<StepWorkers> workers_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   bool used_ = false;
