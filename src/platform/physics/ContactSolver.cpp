@@ -19,6 +19,21 @@ constexpr size_t kBodiesReserved = 1024;
 constexpr size_t kManifoldsReserved = 4096;
 constexpr size_t kStripRowsReserved = 512;
 
+// One body's side of a friction row along `axis` (its sign for that side); a static side has
+// none.
+void FrictionSide(const btRigidBody* body, const btVector3& axis, const btVector3& relPos,
+                  btVector3& normal, btVector3& cross, btVector3& angular) {
+  if (body == nullptr) {
+    normal.setZero();
+    cross.setZero();
+    angular.setZero();
+    return;
+  }
+  normal = axis;
+  cross = relPos.cross(normal);
+  angular = body->getInvInertiaTensorWorld() * cross * body->getAngularFactor();
+}
+
 }  // namespace
 
 void ContactSolver::RunThread(void* self, int thread) {
@@ -354,28 +369,10 @@ void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
   f.m_originalContactPoint = nullptr;
   f.m_appliedImpulse = 0.f;
   f.m_appliedPushImpulse = 0.f;
-  if (body0) {
-    f.m_contactNormal1 = axis;
-    const btVector3 torqueAxis = relPos1.cross(f.m_contactNormal1);
-    f.m_relpos1CrossNormal = torqueAxis;
-    f.m_angularComponentA =
-        body0->getInvInertiaTensorWorld() * torqueAxis * body0->getAngularFactor();
-  } else {
-    f.m_contactNormal1.setZero();
-    f.m_relpos1CrossNormal.setZero();
-    f.m_angularComponentA.setZero();
-  }
-  if (body1) {
-    f.m_contactNormal2 = -axis;
-    const btVector3 torqueAxis = relPos2.cross(f.m_contactNormal2);
-    f.m_relpos2CrossNormal = torqueAxis;
-    f.m_angularComponentB =
-        body1->getInvInertiaTensorWorld() * torqueAxis * body1->getAngularFactor();
-  } else {
-    f.m_contactNormal2.setZero();
-    f.m_relpos2CrossNormal.setZero();
-    f.m_angularComponentB.setZero();
-  }
+  FrictionSide(body0, axis, relPos1, f.m_contactNormal1, f.m_relpos1CrossNormal,
+               f.m_angularComponentA);
+  FrictionSide(body1, -axis, relPos2, f.m_contactNormal2, f.m_relpos2CrossNormal,
+               f.m_angularComponentB);
   btScalar denom0 = 0.f, denom1 = 0.f;
   if (body0) denom0 = body0->getInvMass() + axis.dot(f.m_angularComponentA.cross(relPos1));
   if (body1) denom1 = body1->getInvMass() + axis.dot((-f.m_angularComponentB).cross(relPos2));

@@ -45,20 +45,9 @@ void StepWorkers::Run(int count, Work work, void* context) {
       work(context, i);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    work_ = work;
-    context_ = context;
-    count_ = count;
-    together_ = false;
-    next_.store(0, std::memory_order_relaxed);
-    busy_ = helpers();
-    ++round_;
-  }
-  wake_.notify_all();
+  Begin(work, context, count, false);
   Share();
-  std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [this] { return busy_ == 0; });
+  WaitForHelpers();
 }
 
 void StepWorkers::RunTogether(Work work, void* context) {
@@ -66,18 +55,27 @@ void StepWorkers::RunTogether(Work work, void* context) {
     work(context, 0);
     return;
   }
+  Begin(work, context, threads(), true);
+  work(context, 0);
+  WaitForHelpers();
+}
+
+void StepWorkers::Begin(Work work, void* context, int count, bool together) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     work_ = work;
     context_ = context;
-    count_ = threads();
-    together_ = true;
-    next_.store(1, std::memory_order_relaxed);
+    count_ = count;
+    together_ = together;
+    // Together, the caller is thread 0 and the helpers take 1, 2, ...
+    next_.store(together ? 1 : 0, std::memory_order_relaxed);
     busy_ = helpers();
     ++round_;
   }
   wake_.notify_all();
-  work(context, 0);
+}
+
+void StepWorkers::WaitForHelpers() {
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [this] { return busy_ == 0; });
 }

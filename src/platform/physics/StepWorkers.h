@@ -34,6 +34,9 @@ class StepWorkers {
   void RunTogether(Work work, void* context);
 
  private:
+  // Hands a round to the helpers and wakes them.
+  void Begin(Work work, void* context, int count, bool together);
+  void WaitForHelpers();
   void Help(unsigned seen);
   void Share();
   void Stop();

@@ -147,6 +147,13 @@ float LargestMove(const std::vector<btTransform>& a, const std::vector<btTransfo
   return largest;
 }
 
+void StepBoth(Machine& a, Machine& b, int steps) {
+  for (int step = 0; step < steps; ++step) {
+    a.Step();
+    b.Step();
+  }
+}
+
 TEST(ContactSolver, SmallHeapMovesAsUnderBulletsSolverStepForStep) {
   Machine bullet(false, 0, 30, 30), own(true, 0, 30, 30);
   bullet.SortContactsByBodies();  // the order our solver keeps
@@ -164,10 +171,7 @@ TEST(ContactSolver, SmallHeapMovesAsUnderBulletsSolverStepForStep) {
 
 TEST(ContactSolver, PileInStripsIsTheSameWithAnyNumberOfHelpers) {
   Machine alone(true, 0, 240, 60), shared(true, 3, 240, 60);
-  for (int step = 0; step < 80; ++step) {
-    alone.Step();
-    shared.Step();
-  }
+  StepBoth(alone, shared, 80);
   EXPECT_GE(shared.ours().strips(), 4);
   const std::vector<btTransform> a = alone.Poses(), b = shared.Poses();
   for (size_t i = 0; i < a.size(); ++i) {
@@ -178,10 +182,7 @@ TEST(ContactSolver, PileInStripsIsTheSameWithAnyNumberOfHelpers) {
 
 TEST(ContactSolver, PileInStripsSettlesAsUnderBulletsSolver) {
   Machine bullet(false, 0, 240, 60), own(true, 3, 240, 60);
-  for (int step = 0; step < 150; ++step) {
-    bullet.Step();
-    own.Step();
-  }
+  StepBoth(bullet, own, 150);
   EXPECT_GE(own.ours().strips(), 4);
   EXPECT_NEAR(own.MeanHeight(), bullet.MeanHeight(), 0.1f);
   EXPECT_GT(own.LowestCoin(), -0.1f) << "no coin sank into the floor";
