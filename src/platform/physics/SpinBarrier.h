@@ -12,6 +12,16 @@
 
 namespace physics_detail {
 
+// Tells the core that this thread is spinning, so that it spends less power and lets its
+// sibling run.
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+  asm volatile("yield");
+#endif
+}
+
 class SpinBarrier {
  public:
   // Before the task starts, on the thread that starts it.
@@ -29,7 +39,7 @@ class SpinBarrier {
     }
     for (int spins = 0; generation_.load(std::memory_order_acquire) == generation; ++spins) {
       if (spins < kSpinsBeforeYield)
-        Pause();
+        SpinPause();
       else
         std::this_thread::yield();
     }
@@ -37,14 +47,6 @@ class SpinBarrier {
 
  private:
   static constexpr int kSpinsBeforeYield = 4000;
-
-  static void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    asm volatile("yield");
-#endif
-  }
 
   int parties_ = 1;
   std::atomic<int> arrived_{0};

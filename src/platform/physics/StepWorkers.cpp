@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/SpinBarrier.h"
+
 namespace physics_detail {
 
 namespace {
@@ -9,6 +11,19 @@ namespace {
 // Items taken at a time: a coin pair's test is about a microsecond, so one at a time would
 // spend as long on the shared counter.
 constexpr int kBatch = 16;
+
+// Checks while watching before sleeping, a few tens of microseconds: longer than the gaps
+// between a step's rounds, far shorter than the gap between steps.
+constexpr int kWatchSpins = 2000;
+
+template <typename Done>
+bool Watch(Done&& done) {
+  for (int spins = 0; spins < kWatchSpins; ++spins) {
+    if (done()) return true;
+    SpinPause();
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -24,7 +39,7 @@ void StepWorkers::Resize(int helpers) {
   // A helper counts rounds from now: one that started late would otherwise skip the first
   // round, which then waits for it forever.
   for (int i = 0; i < helpers; ++i)
-    threads_.emplace_back([this, seen = round_] { Help(seen); });
+    threads_.emplace_back([this, seen = round_.load()] { Help(seen); });
 }
 
 void StepWorkers::Stop() {
@@ -69,15 +84,17 @@ void StepWorkers::Begin(Work work, void* context, int count, bool together) {
     together_ = together;
     // Together, the caller is thread 0 and the helpers take 1, 2, ...
     next_.store(together ? 1 : 0, std::memory_order_relaxed);
-    busy_ = helpers();
-    ++round_;
+    busy_.store(helpers(), std::memory_order_relaxed);
+    round_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_all();
 }
 
 void StepWorkers::WaitForHelpers() {
+  auto done = [this] { return busy_.load(std::memory_order_acquire) == 0; };
+  if (Watch(done)) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [this] { return busy_ == 0; });
+  finished_.wait(lock, done);
 }
 
 void StepWorkers::Share() {
@@ -90,21 +107,27 @@ void StepWorkers::Share() {
   }
 }
 
+bool StepWorkers::AwaitRound(unsigned& seen) {
+  auto fresh = [&] { return round_.load(std::memory_order_acquire) != seen; };
+  if (!Watch(fresh)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [&] { return stopping_ || fresh(); });
+    if (stopping_) return false;
+  }
+  seen = round_.load(std::memory_order_acquire);
+  return true;
+}
+
 void StepWorkers::Help(unsigned seen) {
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
-      if (stopping_) return;
-      seen = round_;
-    }
+  while (AwaitRound(seen)) {
     if (together_)
       work_(context_, next_.fetch_add(1, std::memory_order_relaxed));
     else
       Share();
-    {
+    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      // Under the lock, so that a caller about to sleep sees the count first.
       std::lock_guard<std::mutex> lock(mutex_);
-      if (--busy_ == 0) finished_.notify_one();
+      finished_.notify_one();
     }
   }
 }

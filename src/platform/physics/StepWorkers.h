@@ -2,8 +2,10 @@
 // A few threads that help the physics step: with work split into independent items (the
 // contact tests of coin pairs), or with one task that every thread runs at once (the contact
 // solver). `Run` hands the items out in small batches; the calling thread works too and returns
-// when every item is done. Between steps the helpers sleep. Phones have four to eight cores;
-// the step used one.
+// when every item is done. The rounds of one step are a fraction of a millisecond apart, so a
+// helper watches for the next one for a while and the caller for the helpers' end, rather than
+// sleeping and waiting to be woken; between steps the helpers sleep. Phones have four to eight
+// cores; the step used one.
 
 #include <atomic>
 #include <condition_variable>
@@ -38,6 +40,8 @@ class StepWorkers {
   void Begin(Work work, void* context, int count, bool together);
   void WaitForHelpers();
   void Help(unsigned seen);
+  // Waits for a new round; false when the helpers stop.
+  bool AwaitRound(unsigned& seen);
   void Share();
   void Stop();
 
@@ -45,8 +49,8 @@ class StepWorkers {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   bool stopping_ = false;
-  unsigned round_ = 0;  // changes when there is new work
-  int busy_ = 0;        // helpers still in the current round
+  std::atomic<unsigned> round_{0};  // changes when there is new work
+  std::atomic<int> busy_{0};        // helpers still in the current round
 
   Work work_ = nullptr;
   void* context_ = nullptr;
