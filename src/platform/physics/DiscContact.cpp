@@ -66,6 +66,17 @@ bool RimPierces(const Disc& a, const Disc& b) {
   return false;
 }
 
+// How far a coin reaches from its centre along the unit direction `n`.
+btScalar ReachAlong(const Disc& d, const btVector3& n) {
+  const btScalar c = d.axis.dot(n);
+  return d.radius * btSqrt(btMax(btScalar(0), 1 - c * c)) + d.half;
+}
+
+// Parted along `n` by more than `threshold`, the coins are at least that far apart.
+bool ApartAlong(const Disc& a, const Disc& b, const btVector3& n, btScalar threshold) {
+  return btFabs((b.center - a.center).dot(n)) - ReachAlong(a, n) - ReachAlong(b, n) > threshold;
+}
+
 bool CoresCross(const Disc& a, const Disc& b) {
   const btScalar k = b.axis.dot(a.center - b.center);
   if (btFabs(a.axis.dot(b.axis)) > btScalar(0.99999) && btFabs(k) < btScalar(1e-6)) {
@@ -389,6 +400,8 @@ int DiscDiscContacts(const Disc& a, const Disc& b, btScalar threshold, DiscConta
   // Most pairs the broadphase hands over are boxes that touch while the coins do not.
   const btScalar reach = a.radius + a.half + b.radius + b.half + threshold;
   if ((a.center - b.center).length2() > reach * reach) return 0;
+  // Coins of a pile a layer apart overlap as balls; across either face they are apart.
+  if (ApartAlong(a, b, a.axis, threshold) || ApartAlong(a, b, b.axis, threshold)) return 0;
   if (CoresCross(a, b)) return -1;
   Candidates found;
   if (!RimAgainstDisc(a, b, true, threshold, found)) return -1;
