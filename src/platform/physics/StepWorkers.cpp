@@ -1,6 +1,7 @@
 #include "platform/physics/StepWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/physics/SpinBarrier.h"
 
@@ -12,17 +13,22 @@ namespace {
 // spend as long on the shared counter.
 constexpr int kBatch = 16;
 
-// Checks while watching before sleeping, a few tens of microseconds: longer than the gaps
-// between a step's rounds, far shorter than the gap between steps.
-constexpr int kWatchSpins = 2000;
+// How long to watch before sleeping: about as long as the stages between a step's rounds,
+// far shorter than the gap between steps. Timed, since a pause lasts some 40 ns on one core
+// and a cycle on another. Longer watches were slower: spinning threads take time from the
+// step's thread where cores are shared.
+constexpr auto kWatch = std::chrono::microseconds(60);
 
 template <typename Done>
 bool Watch(Done&& done) {
-  for (int spins = 0; spins < kWatchSpins; ++spins) {
-    if (done()) return true;
-    SpinPause();
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (;;) {
+    for (int spins = 0; spins < 16; ++spins) {
+      if (done()) return true;
+      SpinPause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
   }
-  return false;
 }
 
 }  // namespace
