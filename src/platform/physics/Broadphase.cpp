@@ -9,6 +9,12 @@ namespace {
 // Room for a full pool of coins moving at once, so that play never grows the buffers.
 constexpr size_t kMovedReserved = 1024;
 
+// Each thread keeps its own walk through the trees; it grows once.
+std::vector<const btDbvtNode*>& WalkStack() {
+  thread_local std::vector<const btDbvtNode*> stack;
+  return stack;
+}
+
 }  // namespace
 
 Broadphase::Broadphase(StepWorkers& workers) : workers_(workers) {
@@ -46,9 +52,9 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
 }
 
 template <typename F>
-void Broadphase::Search(const btDbvtNode* root, const btDbvtNode* leaf,
-                        std::vector<const btDbvtNode*>& stack, F&& found) {
+void Broadphase::Search(const btDbvtNode* root, const btDbvtNode* leaf, F&& found) {
   if (root == nullptr) return;
+  std::vector<const btDbvtNode*>& stack = WalkStack();
   stack.clear();
   stack.push_back(root);
   while (!stack.empty()) {
@@ -66,8 +72,6 @@ void Broadphase::Search(const btDbvtNode* root, const btDbvtNode* leaf,
 
 void Broadphase::SearchOne(void* self, int item) {
   auto& bp = *static_cast<Broadphase*>(self);
-  // Each helper keeps its own walk; it grows once.
-  thread_local std::vector<const btDbvtNode*> stack;
   const btDbvtNode* leaf = bp.moved_[static_cast<size_t>(item)]->leaf;
   const btDbvtNode** hits = &bp.hits_[static_cast<size_t>(item) * kHitsPerSearch];
   int count = 0;
@@ -75,8 +79,8 @@ void Broadphase::SearchOne(void* self, int item) {
     if (count < kHitsPerSearch) hits[count] = n;
     ++count;
   };
-  Search(bp.m_sets[1].m_root, leaf, stack, found);
-  Search(bp.m_sets[0].m_root, leaf, stack, found);
+  Search(bp.m_sets[1].m_root, leaf, found);
+  Search(bp.m_sets[0].m_root, leaf, found);
   bp.hitCounts_[static_cast<size_t>(item)] = count;
 }
 
@@ -104,8 +108,8 @@ void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
       continue;
     }
     auto add = [&](const btDbvtNode* n) { AddPair(proxy, static_cast<btDbvtProxy*>(n->data)); };
-    Search(m_sets[1].m_root, proxy->leaf, stack_, add);
-    Search(m_sets[0].m_root, proxy->leaf, stack_, add);
+    Search(m_sets[1].m_root, proxy->leaf, add);
+    Search(m_sets[0].m_root, proxy->leaf, add);
   }
   moved_.clear();
   m_deferedcollide = false;

@@ -35,8 +35,7 @@ class Broadphase final : public btDbvtBroadphase {
   static void SearchOne(void* self, int item);
   // Leaves of `root` whose volumes meet `leaf`'s, in the order Bullet's tree walk finds them.
   template <typename F>
-  static void Search(const btDbvtNode* root, const btDbvtNode* leaf,
-                     std::vector<const btDbvtNode*>& stack, F&& found);
+  static void Search(const btDbvtNode* root, const btDbvtNode* leaf, F&& found);
   void AddPair(btDbvtProxy* a, btDbvtProxy* b);
 
   StepWorkers& workers_;
@@ -44,7 +43,6 @@ class Broadphase final : public btDbvtBroadphase {
   std::vector<btDbvtProxy*> moved_;
   std::vector<const btDbvtNode*> hits_;  // kHitsPerSearch for each moved proxy
   std::vector<int> hitCounts_;           // above kHitsPerSearch: search again
-  std::vector<const btDbvtNode*> stack_;
 };
 
 }  // namespace physics_detail
