@@ -34,6 +34,32 @@ void FrictionSide(const btRigidBody* body, const btVector3& axis, const btVector
   angular = body->getInvInertiaTensorWorld() * cross * body->getAngularFactor();
 }
 
+// One row: the impulse that cancels the row's relative velocity, clamped to its limits, applied
+// to both sides. Bullet's arithmetic in Bullet's order, so results match its solver to the bit;
+// inline, and without the residual Bullet works out for an early stop this solver never makes.
+template <bool kUpperLimit>
+inline void SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+  btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+  const btScalar alongA = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
+                          c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
+  const btScalar alongB = c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
+                          c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+  delta -= alongA * c.m_jacDiagABInv;
+  delta -= alongB * c.m_jacDiagABInv;
+  const btScalar sum = c.m_appliedImpulse + delta;
+  if (sum < c.m_lowerLimit) {
+    delta = c.m_lowerLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_lowerLimit;
+  } else if (kUpperLimit && sum > c.m_upperLimit) {
+    delta = c.m_upperLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_upperLimit;
+  } else {
+    c.m_appliedImpulse = sum;
+  }
+  a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, delta);
+  b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, delta);
+}
+
 }  // namespace
 
 void ContactSolver::RunThread(void* self, int thread) {
@@ -395,15 +421,13 @@ void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
 
 void ContactSolver::SolveStrip(Strip& strip) {
   for (const btSolverConstraint& c : strip.contacts)
-    m_resolveSingleConstraintRowLowerLimit(BodyOf(strip, c.m_solverBodyIdA),
-                                           BodyOf(strip, c.m_solverBodyIdB), c);
+    SolveRow<false>(BodyOf(strip, c.m_solverBodyIdA), BodyOf(strip, c.m_solverBodyIdB), c);
   for (btSolverConstraint& f : strip.frictions) {
     const btScalar total = strip.contacts[static_cast<size_t>(f.m_frictionIndex)].m_appliedImpulse;
     if (total <= btScalar(0)) continue;
     f.m_lowerLimit = -(f.m_friction * total);
     f.m_upperLimit = f.m_friction * total;
-    m_resolveSingleConstraintRowGeneric(BodyOf(strip, f.m_solverBodyIdA),
-                                        BodyOf(strip, f.m_solverBodyIdB), f);
+    SolveRow<true>(BodyOf(strip, f.m_solverBodyIdA), BodyOf(strip, f.m_solverBodyIdB), f);
   }
 }
 
