@@ -23,7 +23,7 @@ Broadphase::Broadphase(StepWorkers& workers) : workers_(workers) {
   m_deferedcollide = true;
   moved_.reserve(kMovedReserved);
   hits_.reserve(kMovedReserved * kHitsPerSearch);
-  hitCounts_.reserve(kMovedReserved);
+  found_.reserve(kMovedReserved);
 }
 
 btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -72,22 +72,29 @@ void Broadphase::Search(const btDbvtNode* root, const btDbvtNode* leaf, F&& foun
 
 void Broadphase::SearchOne(void* self, int item) {
   auto& bp = *static_cast<Broadphase*>(self);
-  const btDbvtNode* leaf = bp.moved_[static_cast<size_t>(item)]->leaf;
+  btDbvtProxy* proxy = bp.moved_[static_cast<size_t>(item)];
   const btDbvtNode** hits = &bp.hits_[static_cast<size_t>(item) * kHitsPerSearch];
-  int count = 0;
-  auto found = [&](const btDbvtNode* n) {
-    if (count < kHitsPerSearch) hits[count] = n;
-    ++count;
+  Found& found = bp.found_[static_cast<size_t>(item)];
+  found = {};
+  // Most pairs a moved body meets are known from earlier steps or never wanted (a wall against
+  // the floor); telling them here, while nothing writes the cache, leaves the step's thread
+  // only the new ones to add.
+  auto hit = [&](const btDbvtNode* n) {
+    ++found.all;
+    auto* other = static_cast<btDbvtProxy*>(n->data);
+    if (!bp.m_paircache->needsBroadphaseCollision(proxy, other) ||
+        bp.m_paircache->findPair(proxy, other) != nullptr)
+      return;
+    if (found.fresh < kHitsPerSearch) hits[found.fresh] = n;
+    ++found.fresh;
   };
-  Search(bp.m_sets[1].m_root, leaf, found);
-  Search(bp.m_sets[0].m_root, leaf, found);
-  bp.hitCounts_[static_cast<size_t>(item)] = count;
+  Search(bp.m_sets[1].m_root, proxy->leaf, hit);
+  Search(bp.m_sets[0].m_root, proxy->leaf, hit);
 }
 
 void Broadphase::AddPair(btDbvtProxy* a, btDbvtProxy* b) {
   if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
   m_paircache->addOverlappingPair(a, b);
-  ++m_newpairs;
 }
 
 void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
@@ -98,12 +105,16 @@ void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
   const size_t count = moved_.size();
   hits_.resize(count * kHitsPerSearch);
-  hitCounts_.resize(count);
+  found_.resize(count);
   workers_.Run(static_cast<int>(count), &SearchOne, this);
   for (size_t i = 0; i < count; ++i) {
     btDbvtProxy* proxy = moved_[i];
-    if (hitCounts_[i] <= kHitsPerSearch) {
-      for (int h = 0; h < hitCounts_[i]; ++h)
+    const Found& found = found_[i];
+    // Bullet counts every overlap found, known or not: it sets how many pairs the next pass
+    // checks for bounds that came apart.
+    m_newpairs += static_cast<unsigned>(found.all);
+    if (found.fresh <= kHitsPerSearch) {
+      for (int h = 0; h < found.fresh; ++h)
         AddPair(proxy, static_cast<btDbvtProxy*>(hits_[i * kHitsPerSearch + h]->data));
       continue;
     }

@@ -3,9 +3,10 @@
 // step's helper threads. Bullet looks for the pairs of a body the moment its bounds leave their
 // margin, one body at a time on the step's thread; on a full machine that is most bodies every
 // step. Here the bounds are only recorded then, and when the step asks for its pairs each moved
-// body's search of the two trees runs on the helpers, reading trees that no longer change; the
-// pairs found are then added on the step's thread in the order of the bodies, so the pair list
-// is the same with any number of threads.
+// body's search of the two trees runs on the helpers, reading trees that no longer change, and
+// looks its pairs up in the pair cache, which nothing writes meanwhile; the new pairs are then
+// added on the step's thread in the order of the bodies, so the pair list is the same with any
+// number of threads.
 
 #include <btBulletCollisionCommon.h>
 
@@ -28,9 +29,14 @@ class Broadphase final : public btDbvtBroadphase {
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
  private:
-  // Leaves one search may find before it is done again on the step's thread: a coin in a pile
-  // touches about ten.
+  // New pairs one search may find before it is done again on the step's thread: a coin in a
+  // pile touches about ten, and most of them were touching it a step before.
   static constexpr int kHitsPerSearch = 32;
+  // One moved body's search: the leaves it met, and of those the ones not yet paired with it.
+  struct Found {
+    int all = 0;
+    int fresh = 0;
+  };
 
   static void SearchOne(void* self, int item);
   // Leaves of `root` whose volumes meet `leaf`'s, in the order Bullet's tree walk finds them.
@@ -41,8 +47,8 @@ class Broadphase final : public btDbvtBroadphase {
   StepWorkers& workers_;
   // Reused every step.
   std::vector<btDbvtProxy*> moved_;
-  std::vector<const btDbvtNode*> hits_;  // kHitsPerSearch for each moved proxy
-  std::vector<int> hitCounts_;           // above kHitsPerSearch: search again
+  std::vector<const btDbvtNode*> hits_;  // kHitsPerSearch new ones for each moved proxy
+  std::vector<Found> found_;             // fresh above kHitsPerSearch: search again
 };
 
 }  // namespace physics_detail
