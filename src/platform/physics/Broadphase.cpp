@@ -76,9 +76,9 @@ void Broadphase::SearchOne(void* self, int item) {
   const btDbvtNode** hits = &bp.hits_[static_cast<size_t>(item) * kHitsPerSearch];
   Found& found = bp.found_[static_cast<size_t>(item)];
   found = {};
-  // Most pairs a moved body meets are known from earlier steps or never wanted (a wall against
-  // the floor); telling them here, while nothing writes the cache, leaves the step's thread
-  // only the new ones to add.
+  // Most pairs a moved body meets are known from earlier steps or refused by their groups (the
+  // kinematic plate against the floor it slides on); telling them here, while nothing writes
+  // the cache, leaves the step's thread only the new ones to add.
   auto hit = [&](const btDbvtNode* n) {
     ++found.all;
     auto* other = static_cast<btDbvtProxy*>(n->data);

@@ -32,7 +32,7 @@ class Broadphase final : public btDbvtBroadphase {
   // New pairs one search may find before it is done again on the step's thread: a coin in a
   // pile touches about ten, and most of them were touching it a step before.
   static constexpr int kHitsPerSearch = 32;
-  // One moved body's search: the leaves it met, and of those the ones not yet paired with it.
+  // One moved body's search: the leaves it met, and of those the ones to pair with it anew.
   struct Found {
     int all = 0;
     int fresh = 0;

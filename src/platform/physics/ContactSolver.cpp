@@ -35,8 +35,8 @@ void FrictionSide(const btRigidBody* body, const btVector3& axis, const btVector
 }
 
 // One row: the impulse that cancels the row's relative velocity, clamped to its limits, applied
-// to both sides. Bullet's arithmetic in Bullet's order, so results match its solver to the bit;
-// inline, and without the residual Bullet works out for an early stop this solver never makes.
+// to both sides. Bullet's arithmetic in Bullet's order, so results match its solver's; inline,
+// and without the residual Bullet works out for an early stop this solver never makes.
 template <bool kUpperLimit>
 inline void SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
   btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;

@@ -1,7 +1,8 @@
 // The broadphase whose pair search runs on the helpers finds every pair whose bounds overlap,
 // as Bullet's own does: for a grid of balls under a board that overlaps all of them (more than
-// one search keeps), after the balls move, and after some leave. Both may also keep pairs that
-// came apart a moment ago; only overlapping ones are compared.
+// one search keeps), after the balls move, and after some leave; and with every other ball in a
+// group the others of its group refuse, so that the pairs refused are never added. Both may
+// also keep pairs that came apart a moment ago; only overlapping ones are compared.
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,14 @@ namespace {
 
 class Scene {
  public:
-  explicit Scene(std::unique_ptr<btBroadphaseInterface> broadphase)
+  Scene(std::unique_ptr<btBroadphaseInterface> broadphase, bool grouped)
       : broadphase_(std::move(broadphase)), world_(&dispatcher_, broadphase_.get(), &config_) {
-    for (int i = 0; i < 100; ++i)
-      Add(ball_,
-          btVector3(static_cast<float>(i % 10) * 1.5f, 0, static_cast<float>(i / 10) * 1.5f));
-    Add(board_, btVector3(7, 0.9f, 7));
+    for (int i = 0; i < 100; ++i) {
+      const bool aloof = grouped && i % 2 == 1;  // meets only the group of the others
+      Add(ball_, btVector3(static_cast<float>(i % 10) * 1.5f, 0, static_cast<float>(i / 10) * 1.5f),
+          aloof ? kAloof : kAll, aloof ? kAll : kAll | kAloof);
+    }
+    Add(board_, btVector3(7, 0.9f, 7), kAll, kAll | kAloof);
   }
 
   ~Scene() {
@@ -68,7 +71,7 @@ class Scene {
       for (size_t j = i + 1; j < objects_.size(); ++j) {
         const btBroadphaseProxy* a = objects_[i]->getBroadphaseHandle();
         const btBroadphaseProxy* b = objects_[j]->getBroadphaseHandle();
-        if (a != nullptr && b != nullptr && Overlap(a, b))
+        if (a != nullptr && b != nullptr && Overlap(a, b) && Accept(a, b))
           pairs.insert({static_cast<int>(i), static_cast<int>(j)});
       }
     }
@@ -76,13 +79,20 @@ class Scene {
   }
 
  private:
-  void Add(btCollisionShape& shape, const btVector3& at) {
+  static constexpr int kAll = 1, kAloof = 2;
+
+  void Add(btCollisionShape& shape, const btVector3& at, int group, int mask) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(&shape);
     object->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
     object->setUserIndex(static_cast<int>(objects_.size()));
-    world_.addCollisionObject(object.get());
+    world_.addCollisionObject(object.get(), group, mask);
     objects_.push_back(std::move(object));
+  }
+
+  static bool Accept(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+           (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
   }
 
   static bool Overlap(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
@@ -105,20 +115,24 @@ class Scene {
 TEST(Broadphase, FindsEveryOverlappingPairThroughMovesAndRemovals) {
   StepWorkers workers;
   workers.Resize(3);
-  Scene bullet(std::make_unique<btDbvtBroadphase>()), ours(std::make_unique<Broadphase>(workers));
-  ASSERT_GT(ours.Expected().size(), 200u) << "the board over every ball, and neighbours touching";
-  EXPECT_EQ(ours.Pairs(), ours.Expected());
-  EXPECT_EQ(bullet.Pairs(), bullet.Expected());
-  for (int round = 0; round < 4; ++round) {
-    bullet.Shake(round);
-    ours.Shake(round);
-    EXPECT_EQ(ours.Pairs(), ours.Expected()) << "round " << round;
-    EXPECT_EQ(bullet.Pairs(), ours.Expected()) << "the same scene";
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "half the balls refuse each other" : "every pair wanted");
+    Scene bullet(std::make_unique<btDbvtBroadphase>(), grouped),
+        ours(std::make_unique<Broadphase>(workers), grouped);
+    ASSERT_GT(ours.Expected().size(), 150u) << "the board over every ball, and neighbours touching";
+    EXPECT_EQ(ours.Pairs(), ours.Expected());
+    EXPECT_EQ(bullet.Pairs(), bullet.Expected());
+    for (int round = 0; round < 4; ++round) {
+      bullet.Shake(round);
+      ours.Shake(round);
+      EXPECT_EQ(ours.Pairs(), ours.Expected()) << "round " << round;
+      EXPECT_EQ(bullet.Pairs(), ours.Expected()) << "the same scene";
+    }
+    bullet.RemoveEvery(3);
+    ours.RemoveEvery(3);
+    EXPECT_EQ(ours.Pairs(), ours.Expected());
+    EXPECT_EQ(bullet.Pairs(), ours.Expected());
   }
-  bullet.RemoveEvery(3);
-  ours.RemoveEvery(3);
-  EXPECT_EQ(ours.Pairs(), ours.Expected());
-  EXPECT_EQ(bullet.Pairs(), ours.Expected());
 }
 
 }  // namespace
