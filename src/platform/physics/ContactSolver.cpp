@@ -17,7 +17,8 @@ constexpr int kOwnModes = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
 // Room for a full pool of 512 coins on the machine, so that play never grows the buffers.
 constexpr size_t kBodiesReserved = 1024;
 constexpr size_t kManifoldsReserved = 4096;
-constexpr size_t kStripRowsReserved = 512;
+// The densest of eight strips across 600 coins held over 512 rows.
+constexpr size_t kStripRowsReserved = 1024;
 
 // One body's side of a friction row along `axis` (its sign for that side); a static side has
 // none.
