@@ -119,7 +119,7 @@ TEST(Broadphase, FindsEveryOverlappingPairThroughMovesAndRemovals) {
     SCOPED_TRACE(grouped ? "half the balls refuse each other" : "every pair wanted");
     Scene bullet(std::make_unique<btDbvtBroadphase>(), grouped),
         ours(std::make_unique<Broadphase>(workers), grouped);
-    ASSERT_GT(ours.Expected().size(), 150u) << "the board over every ball, and neighbours touching";
+    ASSERT_GT(ours.Expected().size(), 200u) << "the board over every ball, and neighbours touching";
     EXPECT_EQ(ours.Pairs(), ours.Expected());
     EXPECT_EQ(bullet.Pairs(), bullet.Expected());
     for (int round = 0; round < 4; ++round) {
