@@ -18,12 +18,14 @@ constexpr int kBatch = 16;
 // and a cycle on another. Longer watches were slower: spinning threads take time from the
 // step's thread where cores are shared.
 constexpr auto kWatch = std::chrono::microseconds(60);
+// Pauses between looks at the clock, which costs more than a pause.
+constexpr int kPausesPerLook = 16;
 
 template <typename Done>
 bool Watch(Done&& done) {
   const auto until = std::chrono::steady_clock::now() + kWatch;
   for (;;) {
-    for (int spins = 0; spins < 16; ++spins) {
+    for (int spins = 0; spins < kPausesPerLook; ++spins) {
       if (done()) return true;
       SpinPause();
     }
