@@ -858,18 +858,20 @@ void World::Gather() {
     if (r0 == nullptr || r1 == nullptr) continue;
     const bool trigger = r0->trigger || r1->trigger;
     // Without compounds every point names the same two colliders, and a collision pair
-    // touches from its first point: one point says all.
+    // touches from its first point: then no point is read at all, since the points were last
+    // written on other threads and reading one waits for memory.
     const bool onePair = !IsCompound(*r0) && !IsCompound(*r1);
-    const int looked = onePair && !trigger ? 1 : points;
+    const bool single = onePair && !trigger;
+    const int looked = single ? 1 : points;
     for (int p = 0; p < looked; ++p) {
-      const btManifoldPoint& cp = m->getContactPoint(p);
-      Collider* a = ColliderOf(m->getBody0(), cp.m_index0);
-      Collider* b = ColliderOf(m->getBody1(), cp.m_index1);
+      const btManifoldPoint* cp = single ? nullptr : &m->getContactPoint(p);
+      Collider* a = ColliderOf(m->getBody0(), cp != nullptr ? cp->m_index0 : -1);
+      Collider* b = ColliderOf(m->getBody1(), cp != nullptr ? cp->m_index1 : -1);
       if (a == nullptr || b == nullptr || a == b) continue;
       if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
       // A trigger is entered on overlap; a collision on its first contact point, which the
       // solver already acts on, so its velocities are those before the impact.
-      const bool touching = !trigger || cp.getDistance() <= 0.0f;
+      const bool touching = !trigger || cp->getDistance() <= 0.0f;
       if (!current_.empty() && current_.back().c0 == a && current_.back().c1 == b) {
         current_.back().touching = current_.back().touching || touching;
         continue;
