@@ -1,5 +1,6 @@
 #include "platform/physics/DynamicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <LinearMath/btTransformUtil.h>
 
@@ -207,6 +208,30 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
     body->proceedToTransform(m.predicted);
   }
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+  ownIslands_ = m_constraints.size() == 0 && !getSimulationIslandManager()->getSplitIslands();
+  if (!ownIslands_) {
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+    return;
+  }
+  islands_.Find(*this, m_predictiveManifolds);
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  if (!ownIslands_) {
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    return;
+  }
+  islands_.Settle(*this, *m_dispatcher1);
+  const int manifolds = m_dispatcher1->getNumManifolds();
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), manifolds);
+  if (getNumCollisionObjects() > 0)
+    m_constraintSolver->solveGroup(&m_collisionObjects[0], getNumCollisionObjects(),
+                                   m_dispatcher1->getInternalManifoldPointer(), manifolds, nullptr,
+                                   0, info, m_debugDrawer, m_dispatcher1);
+  m_constraintSolver->allSolved(info, m_debugDrawer);
 }
 
 }  // namespace physics_detail

@@ -7,11 +7,15 @@
 // broadphase's shares one stack), and their results are applied in the bodies' order on the
 // step's thread. A sweep that meets a shape other than a convex one (a compound or a mesh, whose
 // tests are not safe to run side by side) is done again there.
+//
+// Without joints, and while the solver takes the world whole, the islands for sleep are the
+// world's own (Islands), and the solver is handed every body and manifold at once.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
 
+#include "platform/physics/Islands.h"
 #include "platform/physics/StepWorkers.h"
 
 namespace physics_detail {
@@ -24,6 +28,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
  protected:
   void createPredictiveContacts(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& info) override;
 
  private:
   struct Mover {
@@ -44,6 +50,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   btDbvtBroadphase& broadphase_;
   StepWorkers& workers_;
+  Islands islands_;
+  bool ownIslands_ = false;  // this step's islands are islands_, not Bullet's
   // Reused every step.
   std::vector<Mover> movers_;
   std::vector<int> swept_;  // indices into movers_

@@ -25,6 +25,8 @@ namespace {
 constexpr int kDynamicGroup = 1;
 constexpr int kFixedGroup = 2;
 constexpr int kTriggerGroup = 4;
+// How many manifolds ahead the contact events ask for the one they will read.
+constexpr int kGatherReadAhead = 16;
 
 const ObjectRecord* RecordOf(const btCollisionObject* o) {
   return o != nullptr ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
@@ -850,6 +852,11 @@ void World::Gather() {
   current_.clear();
   const int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
+    // The point counts were last written on other threads: ask for them well ahead (the
+    // companion id shares their line and is public).
+    if (i + kGatherReadAhead < count)
+      __builtin_prefetch(
+          &dispatcher_->getManifoldByIndexInternal(i + kGatherReadAhead)->m_companionIdA);
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
