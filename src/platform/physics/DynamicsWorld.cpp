@@ -105,23 +105,18 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadph
   swept_.reserve(kMoversReserved);
 }
 
-void DynamicsWorld::SweepMovers(btScalar timeStep) {
-  movers_.clear();
-  swept_.clear();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    body->setHitFraction(1.f);
-    if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
-    Mover& m = movers_.emplace_back();
-    m.body = body;
-    body->predictIntegratedTransform(timeStep, m.predicted);
-    const btScalar motion =
-        (m.predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
-    const btScalar threshold = body->getCcdSquareMotionThreshold();
-    m.swept = getDispatchInfo().m_useContinuous && threshold != 0 && threshold < motion &&
-              body->getCollisionShape()->isConvex();
-    if (m.swept) swept_.push_back(static_cast<int>(movers_.size() - 1));
-  }
+void DynamicsWorld::AddMover(btRigidBody& body, const btTransform& predicted) {
+  Mover& m = movers_.emplace_back();
+  m.body = &body;
+  m.predicted = predicted;
+  const btScalar motion = (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2();
+  const btScalar threshold = body.getCcdSquareMotionThreshold();
+  m.swept = getDispatchInfo().m_useContinuous && threshold != 0 && threshold < motion &&
+            body.getCollisionShape()->isConvex();
+  if (m.swept) swept_.push_back(static_cast<int>(movers_.size() - 1));
+}
+
+void DynamicsWorld::SweepMovers() {
   workers_.Run(static_cast<int>(swept_.size()), &SweepOne, this);
   for (const int i : swept_) {
     if (movers_[i].again) Sweep(movers_[i], true);
@@ -172,9 +167,23 @@ void DynamicsWorld::Sweep(Mover& m, bool anyShape) const {
   }
 }
 
-void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  movers_.clear();
+  swept_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1.f);
+    if (body->isStaticOrKinematicObject()) continue;
+    body->applyDamping(timeStep);
+    btTransform& predicted = body->getInterpolationWorldTransform();
+    body->predictIntegratedTransform(timeStep, predicted);
+    if (body->isActive()) AddMover(*body, predicted);
+  }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar) {
   releasePredictiveContacts();
-  SweepMovers(timeStep);
+  SweepMovers();
   // A contact where the sweep stopped, for the solver to act on this step.
   for (const int i : swept_) {
     const Mover& m = movers_[i];
@@ -197,7 +206,17 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
 }
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-  SweepMovers(timeStep);
+  movers_.clear();
+  swept_.clear();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setHitFraction(1.f);
+    if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+    btTransform predicted;
+    body->predictIntegratedTransform(timeStep, predicted);
+    AddMover(*body, predicted);
+  }
+  SweepMovers();
   for (Mover& m : movers_) {
     btRigidBody* body = m.body;
     if (m.hit != nullptr) {

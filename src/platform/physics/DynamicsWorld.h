@@ -26,6 +26,9 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
                 btCollisionConfiguration* config, StepWorkers& workers);
 
  protected:
+  // Bullet's pass (damping, then the pose each body would reach without contacts), which also
+  // picks out the bodies to sweep before the solver from those same poses.
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
   void calculateSimulationIslands() override;
@@ -43,8 +46,10 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     bool again = false;  // met a shape only the step's thread tests
   };
 
-  // The awake dynamic bodies with their poses at the step's end, the far movers swept.
-  void SweepMovers(btScalar timeStep);
+  // An awake dynamic body with its pose at the step's end; a far mover is marked to sweep.
+  void AddMover(btRigidBody& body, const btTransform& predicted);
+  // Sweeps the marked movers.
+  void SweepMovers();
   static void SweepOne(void* self, int item);
   void Sweep(Mover& mover, bool anyShape) const;
 
