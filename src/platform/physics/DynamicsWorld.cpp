@@ -10,6 +10,8 @@ namespace {
 
 // Room for a full pool of coins, so that play never grows the buffers.
 constexpr size_t kMoversReserved = 1024;
+// A full pool of 512 coins touches about eight neighbours each.
+constexpr size_t kTouchesReserved = 4096;
 
 // Bullet's sweep filter: not the body itself, only what the pair filters and the dispatcher
 // would let it touch and push against, and only hits it moves into.
@@ -103,6 +105,7 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadph
       workers_(workers) {
   movers_.reserve(kMoversReserved);
   swept_.reserve(kMoversReserved);
+  touches_.reserve(kTouchesReserved);
 }
 
 void DynamicsWorld::AddMover(btRigidBody& body, const btTransform& predicted) {
@@ -239,11 +242,17 @@ void DynamicsWorld::calculateSimulationIslands() {
 }
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  touches_.clear();
   if (!ownIslands_) {
     btDiscreteDynamicsWorld::solveConstraints(info);
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+      if (m->getNumContacts() > 0)
+        touches_.push_back({m, m->getBody0(), m->getBody1(), m->getNumContacts()});
+    }
     return;
   }
-  islands_.Settle(*this, *m_dispatcher1);
+  islands_.Settle(*this, *m_dispatcher1, touches_);
   const int manifolds = m_dispatcher1->getNumManifolds();
   m_constraintSolver->prepareSolve(getNumCollisionObjects(), manifolds);
   if (getNumCollisionObjects() > 0)

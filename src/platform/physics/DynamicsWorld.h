@@ -25,6 +25,9 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   DynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
                 btCollisionConfiguration* config, StepWorkers& workers);
 
+  // The manifolds with points in the last step, in the dispatcher's order.
+  const std::vector<Touch>& touches() const { return touches_; }
+
  protected:
   // Bullet's pass (damping, then the pose each body would reach without contacts), which also
   // picks out the bodies to sweep before the solver from those same poses.
@@ -57,6 +60,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   StepWorkers& workers_;
   Islands islands_;
   bool ownIslands_ = false;  // this step's islands are islands_, not Bullet's
+  std::vector<Touch> touches_;
   // Reused every step.
   std::vector<Mover> movers_;
   std::vector<int> swept_;  // indices into movers_

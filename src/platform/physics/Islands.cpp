@@ -86,7 +86,8 @@ void Islands::Find(btCollisionWorld& world,
   }
 }
 
-void Islands::Settle(btCollisionWorld& world, btDispatcher& dispatcher) {
+void Islands::Settle(btCollisionWorld& world, btDispatcher& dispatcher,
+                     std::vector<Touch>& touching) {
   btCollisionObjectArray& objects = world.getCollisionObjectArray();
   awake_.assign(parent_.size(), 0);
   for (int i = 0; i < objects.size(); ++i) {
@@ -118,9 +119,11 @@ void Islands::Settle(btCollisionWorld& world, btDispatcher& dispatcher) {
       __builtin_prefetch(manifolds[i + kReadAhead / 2]->getBody1());
     }
     const btPersistentManifold& m = *manifolds[i];
-    if (withPointsOnly && m.getNumContacts() == 0) continue;
+    const int points = m.getNumContacts();
     const btCollisionObject* a = m.getBody0();
     const btCollisionObject* b = m.getBody1();
+    if (points > 0) touching.push_back({&m, a, b, points});
+    if (withPointsOnly && points == 0) continue;
     if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING)
       continue;
     if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING &&

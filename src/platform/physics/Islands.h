@@ -13,6 +13,16 @@
 
 namespace physics_detail {
 
+// A manifold with points after the step's contact tests, and what the contact events read of
+// it. They read it after the solve, by when the manifold's memory has gone to other threads;
+// the walk below reads it anyway.
+struct Touch {
+  const btPersistentManifold* manifold = nullptr;
+  const btCollisionObject* a = nullptr;
+  const btCollisionObject* b = nullptr;
+  int points = 0;
+};
+
 class Islands {
  public:
   Islands();
@@ -20,8 +30,8 @@ class Islands {
   // Unites the bodies and tags each with its island; static and kinematic ones get -1.
   void Find(btCollisionWorld& world, const btAlignedObjectArray<btPersistentManifold*>& predictive);
   // An island where no body is awake falls asleep, the others wake whole; then whatever a
-  // moving kinematic body's manifold names wakes too.
-  void Settle(btCollisionWorld& world, btDispatcher& dispatcher);
+  // moving kinematic body's manifold names wakes too. Lists the manifolds with points.
+  void Settle(btCollisionWorld& world, btDispatcher& dispatcher, std::vector<Touch>& touching);
 
  private:
   int Root(int island);

@@ -25,8 +25,6 @@ namespace {
 constexpr int kDynamicGroup = 1;
 constexpr int kFixedGroup = 2;
 constexpr int kTriggerGroup = 4;
-// How many manifolds ahead the contact events ask for the one they will read.
-constexpr int kGatherReadAhead = 16;
 
 const ObjectRecord* RecordOf(const btCollisionObject* o) {
   return o != nullptr ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
@@ -800,10 +798,13 @@ void World::Step(float dt) {
     }
     bi.preStepVelocity = FromBt(body.getLinearVelocity());
   }
-  dynamics_->stepSimulation(dt, 0, dt);
+  const bool stepped = dynamics_->stepSimulation(dt, 0, dt) > 0;
   WriteBack();
-  Gather();
-  Dispatch();
+  // A step too short to take leaves every contact as it was: nothing to tell.
+  if (stepped) {
+    Gather();
+    Dispatch();
+  }
   stats_.bodies = static_cast<int>(bodies_.size());
   stats_.awakeBodies = 0;
   for (const Rigidbody* rb : bodies_) {
@@ -850,18 +851,13 @@ void World::Interpolate() {
 
 void World::Gather() {
   current_.clear();
-  const int count = dispatcher_->getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    // The point counts were last written on other threads: ask for them well ahead (the
-    // companion id shares their line and is public).
-    if (i + kGatherReadAhead < count)
-      __builtin_prefetch(
-          &dispatcher_->getManifoldByIndexInternal(i + kGatherReadAhead)->m_companionIdA);
-    const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    const int points = m->getNumContacts();
-    if (points == 0) continue;
-    const ObjectRecord* r0 = RecordOf(m->getBody0());
-    const ObjectRecord* r1 = RecordOf(m->getBody1());
+  // The step listed the manifolds with points while it read them anyway, so that these need
+  // not be read again now that other threads have written them.
+  for (const Touch& touch : dynamics_->touches()) {
+    const btPersistentManifold* m = touch.manifold;
+    const int points = touch.points;
+    const ObjectRecord* r0 = RecordOf(touch.a);
+    const ObjectRecord* r1 = RecordOf(touch.b);
     if (r0 == nullptr || r1 == nullptr) continue;
     const bool trigger = r0->trigger || r1->trigger;
     // Without compounds every point names the same two colliders, and a collision pair
@@ -872,8 +868,8 @@ void World::Gather() {
     const int looked = single ? 1 : points;
     for (int p = 0; p < looked; ++p) {
       const btManifoldPoint* cp = single ? nullptr : &m->getContactPoint(p);
-      Collider* a = ColliderOf(m->getBody0(), cp != nullptr ? cp->m_index0 : -1);
-      Collider* b = ColliderOf(m->getBody1(), cp != nullptr ? cp->m_index1 : -1);
+      Collider* a = ColliderOf(touch.a, cp != nullptr ? cp->m_index0 : -1);
+      Collider* b = ColliderOf(touch.b, cp != nullptr ? cp->m_index1 : -1);
       if (a == nullptr || b == nullptr || a == b) continue;
       if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
       // A trigger is entered on overlap; a collision on its first contact point, which the

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Ref.h"
 
 namespace physics_detail {
-
-class StepWorkers;
 
 enum class ShapeKind { Box, Sphere, Capsule, Cylinder, Convex };
 
@@ -176,7 +175,7 @@ class World {
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<DynamicsWorld> dynamics_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   bool used_ = false;
   bool dispatching_ = false;
