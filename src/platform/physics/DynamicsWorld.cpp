@@ -233,6 +233,8 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
 }
 
 void DynamicsWorld::calculateSimulationIslands() {
+  // The islands and the solver's set-up take longer than the helpers watch between rounds.
+  workers_.Expect();
   ownIslands_ = m_constraints.size() == 0 && !getSimulationIslandManager()->getSplitIslands();
   if (!ownIslands_) {
     btDiscreteDynamicsWorld::calculateSimulationIslands();

@@ -18,12 +18,15 @@ constexpr int kBatch = 16;
 // and a cycle on another. Longer watches were slower: spinning threads take time from the
 // step's thread where cores are shared.
 constexpr auto kWatch = std::chrono::microseconds(60);
+// After Expect: the longest serial stage before a round (the islands and the solver's set-up,
+// about 150 microseconds on a full machine), with room to spare.
+constexpr auto kExpectedWatch = std::chrono::microseconds(300);
 // Pauses between looks at the clock, which costs more than a pause.
 constexpr int kPausesPerLook = 16;
 
 template <typename Done>
-bool Watch(Done&& done) {
-  const auto until = std::chrono::steady_clock::now() + kWatch;
+bool Watch(Done&& done, std::chrono::microseconds watch = kWatch) {
+  const auto until = std::chrono::steady_clock::now() + watch;
   for (;;) {
     for (int spins = 0; spins < kPausesPerLook; ++spins) {
       if (done()) return true;
@@ -83,6 +86,15 @@ void StepWorkers::RunTogether(Work work, void* context) {
   WaitForHelpers();
 }
 
+void StepWorkers::Expect() {
+  if (threads_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    expects_.fetch_add(1, std::memory_order_relaxed);
+  }
+  wake_.notify_all();
+}
+
 void StepWorkers::Begin(Work work, void* context, int count, bool together) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -115,19 +127,27 @@ void StepWorkers::Share() {
   }
 }
 
-bool StepWorkers::AwaitRound(unsigned& seen) {
+bool StepWorkers::AwaitRound(unsigned& seen, unsigned& expected) {
   auto fresh = [&] { return round_.load(std::memory_order_acquire) != seen; };
-  if (!Watch(fresh)) {
+  auto watch = kWatch;
+  while (!Watch(fresh, watch)) {
     std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait(lock, [&] { return stopping_ || fresh(); });
+    auto expectedAnew = [&] { return expects_.load(std::memory_order_relaxed) != expected; };
+    wake_.wait(lock, [&] { return stopping_ || fresh() || expectedAnew(); });
     if (stopping_) return false;
+    if (fresh()) break;
+    expected = expects_.load(std::memory_order_relaxed);
+    watch = kExpectedWatch;
   }
   seen = round_.load(std::memory_order_acquire);
+  // An Expect before this round was for it; the caller expects again only after the round.
+  expected = expects_.load(std::memory_order_relaxed);
   return true;
 }
 
 void StepWorkers::Help(unsigned seen) {
-  while (AwaitRound(seen)) {
+  unsigned expected = expects_.load(std::memory_order_relaxed);
+  while (AwaitRound(seen, expected)) {
     if (together_)
       work_(context_, next_.fetch_add(1, std::memory_order_relaxed));
     else

@@ -34,14 +34,17 @@ class StepWorkers {
   // Calls work(context, t) for every t in [0, threads()), each on its own thread and all at
   // once (t 0 on the caller), so that they may wait for each other.
   void RunTogether(Work work, void* context);
+  // Says that a round comes after a stage longer than the helpers' usual watch: they watch
+  // for it longer, and sleeping ones wake to watch, so that the round need not wake them.
+  void Expect();
 
  private:
   // Hands a round to the helpers and wakes them.
   void Begin(Work work, void* context, int count, bool together);
   void WaitForHelpers();
   void Help(unsigned seen);
-  // Waits for a new round; false when the helpers stop.
-  bool AwaitRound(unsigned& seen);
+  // Waits for a new round; false when the helpers stop. `expected` is the last Expect seen.
+  bool AwaitRound(unsigned& seen, unsigned& expected);
   void Share();
   void Stop();
 
@@ -49,8 +52,9 @@ class StepWorkers {
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
   bool stopping_ = false;
-  std::atomic<unsigned> round_{0};  // changes when there is new work
-  std::atomic<int> busy_{0};        // helpers still in the current round
+  std::atomic<unsigned> expects_{0};  // changes under mutex_ with each Expect
+  std::atomic<unsigned> round_{0};    // changes when there is new work
+  std::atomic<int> busy_{0};          // helpers still in the current round
 
   Work work_ = nullptr;
   void* context_ = nullptr;

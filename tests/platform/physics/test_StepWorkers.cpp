@@ -1,10 +1,13 @@
 // The physics step's helper threads: every item once, every thread of a shared task at once,
 // and a task given the moment the helpers start (a helper that counted rounds from when it
-// happened to start skipped it, and the step waited for it forever).
+// happened to start skipped it, and the step waited for it forever), and rounds announced
+// ahead with any gap before them.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/physics/SpinBarrier.h"
@@ -62,6 +65,28 @@ TEST(StepWorkers, TogetherRunsEveryThreadAtOnceEvenJustAfterStarting) {
     workers.Run(64, &Tally::Count, &tally);
     for (int i = 0; i < 64; ++i)
       ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1);
+  }
+}
+
+TEST(StepWorkers, RoundsAfterAnExpectAreDoneWhateverTheGap) {
+  // Helpers still watching, in the longer watch, asleep again after it, and stopped in it.
+  for (const int gapMicroseconds : {0, 30, 150, 600, 2000}) {
+    StepWorkers workers;
+    workers.Resize(3);
+    for (int round = 0; round < 5; ++round) {
+      workers.Expect();
+      std::this_thread::sleep_for(std::chrono::microseconds(gapMicroseconds));
+      Tally tally(200);
+      workers.Run(200, &Tally::Count, &tally);
+      for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1) << gapMicroseconds << " us";
+      Meeting meeting;
+      meeting.parties = workers.threads();
+      meeting.barrier.Reset(meeting.parties);
+      workers.RunTogether(&Meeting::Meet, &meeting);
+      ASSERT_EQ(meeting.after.load(), 4) << gapMicroseconds << " us";
+    }
+    workers.Expect();
   }
 }
 
