@@ -50,7 +50,7 @@ void StepWorkers::Resize(int helpers) {
   // A helper counts rounds from now: one that started late would otherwise skip the first
   // round, which then waits for it forever.
   for (int i = 0; i < helpers; ++i)
-    threads_.emplace_back([this, seen = round_.load()] { Help(seen); });
+    threads_.emplace_back([this, seen = round_.load(), i] { Help(seen, i + 1); });
 }
 
 void StepWorkers::Stop() {
@@ -102,8 +102,7 @@ void StepWorkers::Begin(Work work, void* context, int count, bool together) {
     context_ = context;
     count_ = count;
     together_ = together;
-    // Together, the caller is thread 0 and the helpers take 1, 2, ...
-    next_.store(together ? 1 : 0, std::memory_order_relaxed);
+    next_.store(0, std::memory_order_relaxed);
     busy_.store(helpers(), std::memory_order_relaxed);
     round_.fetch_add(1, std::memory_order_release);
   }
@@ -145,11 +144,11 @@ bool StepWorkers::AwaitRound(unsigned& seen, unsigned& expected) {
   return true;
 }
 
-void StepWorkers::Help(unsigned seen) {
+void StepWorkers::Help(unsigned seen, int thread) {
   unsigned expected = expects_.load(std::memory_order_relaxed);
   while (AwaitRound(seen, expected)) {
     if (together_)
-      work_(context_, next_.fetch_add(1, std::memory_order_relaxed));
+      work_(context_, thread);
     else
       Share();
     if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -32,7 +32,8 @@ class StepWorkers {
   // Calls work(context, i) once for every i in [0, count).
   void Run(int count, Work work, void* context);
   // Calls work(context, t) for every t in [0, threads()), each on its own thread and all at
-  // once (t 0 on the caller), so that they may wait for each other.
+  // once (t 0 on the caller, t on the same helper every time), so that they may wait for each
+  // other.
   void RunTogether(Work work, void* context);
   // Says that a round comes after a stage longer than the helpers' usual watch: they watch
   // for it longer, and sleeping ones wake to watch, so that the round need not wake them.
@@ -42,7 +43,9 @@ class StepWorkers {
   // Hands a round to the helpers and wakes them.
   void Begin(Work work, void* context, int count, bool together);
   void WaitForHelpers();
-  void Help(unsigned seen);
+  // Helper `thread` (1, 2, ...): always the same thread of a task run together, so that each
+  // step's part of the task finds its memory in the same core's cache as the step before.
+  void Help(unsigned seen, int thread);
   // Waits for a new round; false when the helpers stop. `expected` is the last Expect seen.
   bool AwaitRound(unsigned& seen, unsigned& expected);
   void Share();
