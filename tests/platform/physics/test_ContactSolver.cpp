@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "BulletBodies.h"
 #include "platform/physics/ContactSolver.h"
 #include "platform/physics/StepWorkers.h"
 
@@ -116,13 +117,7 @@ class Machine {
   }
 
   btRigidBody* Add(btCollisionShape& shape, const btVector3& at, btScalar mass) {
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-    motions_.push_back(
-        std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
-    bodies_.push_back(std::make_unique<btRigidBody>(mass, motions_.back().get(), &shape, inertia));
-    world_->addRigidBody(bodies_.back().get());
-    return bodies_.back().get();
+    return bodies_.Add(*world_, shape, at, mass);
   }
 
   StepWorkers workers_;
@@ -133,8 +128,7 @@ class Machine {
   ContactSolver* ours_ = nullptr;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-  std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  BulletBodies bodies_;
   std::vector<btRigidBody*> coins_;
   btRigidBody* pusher_ = nullptr;
   int steps_ = 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BulletBodies.h"
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/StepWorkers.h"
 
@@ -69,7 +70,7 @@ class Scene {
   };
   std::vector<Body> Bodies() const {
     std::vector<Body> out;
-    for (const auto& b : bodies_)
+    for (const auto& b : bodies_.all())
       out.push_back({b->getWorldTransform(), b->getActivationState()});
     return out;
   }
@@ -92,13 +93,7 @@ class Scene {
   }
 
   btRigidBody* Add(btCollisionShape& shape, const btVector3& at, btScalar mass) {
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
-    motions_.push_back(
-        std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
-    bodies_.push_back(std::make_unique<btRigidBody>(mass, motions_.back().get(), &shape, inertia));
-    world_->addRigidBody(bodies_.back().get());
-    return bodies_.back().get();
+    return bodies_.Add(*world_, shape, at, mass);
   }
 
   StepWorkers workers_;
@@ -108,8 +103,7 @@ class Scene {
   btSequentialImpulseConstraintSolver solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-  std::vector<std::unique_ptr<btDefaultMotionState>> motions_;
-  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  BulletBodies bodies_;
   std::vector<btRigidBody*> stacks_;
   btRigidBody* pusher_ = nullptr;
   btRigidBody* ball_ = nullptr;
