@@ -60,8 +60,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   StepWorkers& workers_;
   Islands islands_;
   bool ownIslands_ = false;  // this step's islands are islands_, not Bullet's
-  std::vector<Touch> touches_;
   // Reused every step.
+  std::vector<Touch> touches_;
   std::vector<Mover> movers_;
   std::vector<int> swept_;  // indices into movers_
 };

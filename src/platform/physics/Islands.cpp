@@ -43,8 +43,6 @@ void Islands::Find(btCollisionWorld& world,
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
     if (!o->isStaticOrKinematicObject()) o->setIslandTag(count++);
-    o->setCompanionId(-1);
-    o->setHitFraction(1);
   }
   parent_.resize(static_cast<size_t>(count));
   std::iota(parent_.begin(), parent_.end(), 0);
@@ -82,6 +80,7 @@ void Islands::Find(btCollisionWorld& world,
       o->setCompanionId(-2);
     } else {
       o->setIslandTag(Root(o->getIslandTag()));
+      o->setCompanionId(-1);
     }
   }
 }
