@@ -276,8 +276,9 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   DiscAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                 const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1)
       : btActivatingCollisionAlgorithm(info, w0, w1) {
-    if (m_dispatcher->needsCollision(w0->getCollisionObject(), w1->getCollisionObject()))
-      manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+    if (!m_dispatcher->needsCollision(w0->getCollisionObject(), w1->getCollisionObject())) return;
+    manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+    threshold_ = manifold_->getContactBreakingThreshold();
   }
   ~DiscAlgorithm() override {
     if (manifold_ != nullptr) m_dispatcher->releaseManifold(manifold_);
@@ -295,6 +296,7 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     result->setPersistentManifold(manifold_);
     Fallback(w0, w1, info, result);
     result->refreshContactPoints();
+    mayHavePoints_ = manifold_->getNumContacts() > 0;
   }
 
   // False, with the manifold untouched, when the pair needs the general test.
@@ -304,10 +306,14 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     DiscContactPoint points[kMaxDiscContacts];
     const int n = Contacts(w0, w1, points);
     if (n < 0) return false;
+    // Most pairs the broadphase hands over neither touch nor did before: their manifold, last
+    // written on another thread, is then not read at all.
+    if (n == 0 && !mayHavePoints_) return true;
     result->setPersistentManifold(manifold_);
     for (int i = 0; i < n; ++i)
       result->addContactPoint(points[i].normalOnB, points[i].onB, points[i].depth);
     result->refreshContactPoints();
+    mayHavePoints_ = manifold_->getNumContacts() > 0;
     return true;
   }
 
@@ -335,7 +341,7 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
                DiscContactPoint* points) const {
     const btCollisionShape* s0 = w0->getCollisionShape();
     const btCollisionShape* s1 = w1->getCollisionShape();
-    const btScalar threshold = manifold_->getContactBreakingThreshold();
+    const btScalar threshold = threshold_;
     Disc d0, d1;
     const bool disc0 =
         s0->getShapeType() == CYLINDER_SHAPE_PROXYTYPE &&
@@ -369,8 +375,7 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
     btGjkEpaPenetrationDepthSolver penetration;
     btGjkPairDetector gjk(a, b, &simplex, &penetration);
     btGjkPairDetector::ClosestPointInput input;
-    const btScalar reach =
-        a->getMargin() + b->getMargin() + manifold_->getContactBreakingThreshold();
+    const btScalar reach = a->getMargin() + b->getMargin() + threshold_;
     input.m_maximumDistanceSquared = reach * reach;
     input.m_transformA = w0->getWorldTransform();
     input.m_transformB = w1->getWorldTransform();
@@ -378,6 +383,10 @@ class DiscAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
   btPersistentManifold* manifold_ = nullptr;
+  btScalar threshold_ = 0;  // the manifold's, which stays as it was made
+  // Points are only added here, so a manifold that had none after this pair's last test still
+  // has none; one cleared elsewhere is merely read once more.
+  bool mayHavePoints_ = false;
 };
 
 }  // namespace

@@ -2,8 +2,13 @@
 // flat 64-sided disc swept by a ball of the coin's half thickness), then the engine's coins
 // in a stack, over an edge, thrown into each other and placed through each other.
 
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -152,6 +157,49 @@ TEST(DiscContact, CoinsOnBoxesAgreeWithTheGeneralTest) {
       });
   // Near an edge a face and the edge can be about as deep; either normal separates them.
   ExpectAgreement(agreement, 90);
+}
+
+// The pair's algorithm keeps its manifold as Bullet's would: points while the coins touch,
+// none once they are further apart than the manifold keeps points, then points again.
+TEST(DiscContact, APairsManifoldLosesItsPointsWhenTheCoinsPart) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  physics_detail::RegisterDiscContacts(dispatcher);
+  btCylinderShape shape(btVector3(kRadius, kHalf, kRadius));
+  btCollisionObject lower, upper;
+  lower.setCollisionShape(&shape);
+  upper.setCollisionShape(&shape);
+  auto test = [&](btScalar gap) {
+    lower.setWorldTransform(btTransform::getIdentity());
+    upper.setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(0.4f, 2 * kHalf + gap, 0)));
+  };
+  test(0.5f);
+  const btCollisionObjectWrapper w0(nullptr, &shape, &lower, lower.getWorldTransform(), -1, -1);
+  const btCollisionObjectWrapper w1(nullptr, &shape, &upper, upper.getWorldTransform(), -1, -1);
+  btCollisionAlgorithm* algorithm =
+      dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  ASSERT_NE(algorithm, nullptr);
+  btManifoldArray manifolds;
+  algorithm->getAllContactManifolds(manifolds);
+  ASSERT_EQ(manifolds.size(), 1);
+  const btPersistentManifold& manifold = *manifolds[0];
+  const btDispatcherInfo info;
+  // Every gap twice: the second test of a pose must leave the manifold as the first did.
+  const struct {
+    btScalar gap;
+    bool touching;
+  } steps[] = {{0.5f, false}, {0.5f, false}, {-0.01f, true}, {-0.01f, true},
+               {0.5f, false}, {0.5f, false}, {0, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.gap);
+    test(step.gap);
+    btManifoldResult result(&w0, &w1);
+    algorithm->processCollision(&w0, &w1, info, &result);
+    EXPECT_EQ(manifold.getNumContacts() > 0, step.touching);
+  }
+  algorithm->~btCollisionAlgorithm();
+  dispatcher.freeCollisionAlgorithm(algorithm);
 }
 
 namespace {
