@@ -58,6 +58,7 @@ class LayerDispatcher final : public btCollisionDispatcher {
   LayerDispatcher(btCollisionConfiguration* config, StepWorkers& workers)
       : btCollisionDispatcher(config), workers_(workers) {
     coinPairs_.reserve(kCoinPairsReserved);
+    otherPairs_.reserve(kOtherPairsReserved);
   }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -73,21 +74,26 @@ class LayerDispatcher final : public btCollisionDispatcher {
       btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
       return;
     }
-    // Algorithms are made here, on this thread: they come from the dispatcher's pools.
+    // Algorithms are made here, on this thread: they come from the dispatcher's pools. So are
+    // the other pairs' tests, which make manifolds and algorithms as they go; each pair writes
+    // only its own manifold, so they run beside the coin pairs' tests.
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
     coinPairs_.clear();
+    otherPairs_.clear();
     for (int i = 0; i < pairs.size(); ++i) {
       btBroadphasePair& pair = pairs[i];
       const PairWrappers w(pair);
       if (!IsDiscPair(*w.a.getCollisionShape(), *w.b.getCollisionShape())) {
-        defaultNearCallback(pair, *this, info);
+        otherPairs_.push_back(&pair);
       } else if (needsCollision(w.a.getCollisionObject(), w.b.getCollisionObject())) {
         if (pair.m_algorithm == nullptr)
           pair.m_algorithm = findAlgorithm(&w.a, &w.b, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         if (pair.m_algorithm != nullptr) coinPairs_.push_back({&pair, false});
       }
     }
-    workers_.Run(static_cast<int>(coinPairs_.size()), &RunCoinPair, this);
+    info_ = &info;
+    workers_.RunBeside(static_cast<int>(coinPairs_.size()), &RunCoinPair, this, &RunOtherPairs,
+                       this);
     for (const CoinPair& c : coinPairs_) {
       if (!c.needsGeneralTest) continue;
       const PairWrappers w(*c.pair);
@@ -115,6 +121,12 @@ class LayerDispatcher final : public btCollisionDispatcher {
     btCollisionObjectWrapper a, b;
   };
 
+  static void RunOtherPairs(void* self) {
+    auto& dispatcher = *static_cast<LayerDispatcher*>(self);
+    for (btBroadphasePair* pair : dispatcher.otherPairs_)
+      defaultNearCallback(*pair, dispatcher, *dispatcher.info_);
+  }
+
   static void RunCoinPair(void* self, int item) {
     CoinPair& c = static_cast<LayerDispatcher*>(self)->coinPairs_[static_cast<size_t>(item)];
     const PairWrappers w(*c.pair);
@@ -125,7 +137,12 @@ class LayerDispatcher final : public btCollisionDispatcher {
   // A full pool of 512 coins touches about eight neighbours each; beyond that the list grows
   // once and stays.
   static constexpr size_t kCoinPairsReserved = 4096;
-  std::vector<CoinPair> coinPairs_;  // reused every step
+  // Pairs with a prop or another shape of the machine: some eighty with 600 coins.
+  static constexpr size_t kOtherPairsReserved = 512;
+  // Reused every step.
+  std::vector<CoinPair> coinPairs_;
+  std::vector<btBroadphasePair*> otherPairs_;
+  const btDispatcherInfo* info_ = nullptr;  // this step's, while its pairs are tested
   StepWorkers& workers_;
 };
 

@@ -76,6 +76,18 @@ void StepWorkers::Run(int count, Work work, void* context) {
   WaitForHelpers();
 }
 
+void StepWorkers::RunBeside(int count, Work work, void* context, Task own, void* ownContext) {
+  if (threads_.empty() || count <= kBatch) {
+    own(ownContext);
+    Run(count, work, context);
+    return;
+  }
+  Begin(work, context, count, false);
+  own(ownContext);
+  Share();
+  WaitForHelpers();
+}
+
 void StepWorkers::RunTogether(Work work, void* context) {
   if (threads_.empty()) {
     work(context, 0);

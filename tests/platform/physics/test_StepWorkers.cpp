@@ -1,7 +1,7 @@
-// The physics step's helper threads: every item once, every thread of a shared task at once,
-// and a task given the moment the helpers start (a helper that counted rounds from when it
-// happened to start skipped it, and the step waited for it forever), and rounds announced
-// ahead with any gap before them.
+// The physics step's helper threads: every item once, the caller's own work beside the items,
+// every thread of a shared task at once, and a task given the moment the helpers start (a helper
+// that counted rounds from when it happened to start skipped it, and the step waited for it
+// forever), and rounds announced ahead with any gap before them.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,41 @@ TEST(StepWorkers, RunDoesEveryItemOnceWithAnyNumberOfHelpers) {
     workers.Run(1000, &Tally::Count, &tally);
     for (int i = 0; i < 1000; ++i)
       ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1) << helpers << " helpers, item " << i;
+  }
+}
+
+// The caller's own work runs while the helpers start on the items: it waits here until one of
+// them has done an item, which it could not if it ran before the round began.
+struct Beside {
+  Tally tally{1000};
+  std::thread::id caller;
+  int ownCalls = 0;
+  bool awaitHelpers = false, ownOnCaller = false, itemsDoneMeanwhile = false;
+  static void Own(void* self) {
+    auto& b = *static_cast<Beside*>(self);
+    ++b.ownCalls;
+    b.ownOnCaller = std::this_thread::get_id() == b.caller;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (b.awaitHelpers && !b.itemsDoneMeanwhile && std::chrono::steady_clock::now() < until) {
+      for (const auto& s : b.tally.seen)
+        b.itemsDoneMeanwhile = b.itemsDoneMeanwhile || s.load() > 0;
+    }
+  }
+};
+
+TEST(StepWorkers, BesideRunsTheCallersWorkOnceOnItWhileHelpersTakeTheItems) {
+  for (int helpers : {0, 3}) {
+    StepWorkers workers;
+    workers.Resize(helpers);
+    Beside beside;
+    beside.caller = std::this_thread::get_id();
+    beside.awaitHelpers = helpers > 0;
+    workers.RunBeside(1000, &Tally::Count, &beside.tally, &Beside::Own, &beside);
+    EXPECT_EQ(beside.ownCalls, 1);
+    EXPECT_TRUE(beside.ownOnCaller);
+    EXPECT_EQ(beside.itemsDoneMeanwhile, helpers > 0) << helpers << " helpers";
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(beside.tally.seen[static_cast<size_t>(i)].load(), 1) << helpers << " helpers";
   }
 }
 
