@@ -70,6 +70,7 @@ void ContactSolver::RunThread(void* self, int thread) {
 ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers) {
   strips_.resize(kMaxStrips + 1);
   for (Strip& s : strips_) {
+    s.bodies.reserve(kBodiesReserved);
     s.manifolds.reserve(kManifoldsReserved / kMaxStrips);
     s.contacts.reserve(kStripRowsReserved);
     s.frictions.reserve(kStripRowsReserved);
@@ -117,12 +118,15 @@ void ContactSolver::Solve() {
   }
   bodies_.resize(dynamic_.size());
   for (Strip& s : strips_) {
+    s.bodies.clear();
     s.manifolds.clear();
     s.contacts.clear();
     s.frictions.clear();
     initSolverBody(&s.fixed, nullptr, info_.m_timeStep);
   }
   PlaceStrips();
+  for (int i = 0; i < static_cast<int>(dynamic_.size()); ++i)
+    strips_[stripOf_[i]].bodies.push_back(i);
   for (btPersistentManifold* m : manifolds_) {
     const int a = m->getBody0()->getCompanionId();
     const int b = m->getBody1()->getCompanionId();
@@ -195,12 +199,13 @@ void ContactSolver::ForEachOwnStrip(int thread, int parity, F&& f) {
 }
 
 void ContactSolver::Run(int thread) {
-  const int n = static_cast<int>(bodies_.size());
-  const int first = n * thread / threads_, last = n * (thread + 1) / threads_;
   const bool crossing = !cross().manifolds.empty();
-  InitBodies(first, last);
-  for (int parity = 0; parity < 2; ++parity)
-    ForEachOwnStrip(thread, parity, [](Strip& s) { SortContacts(s); });
+  for (int parity = 0; parity < 2; ++parity) {
+    ForEachOwnStrip(thread, parity, [this](Strip& s) {
+      InitBodies(s);
+      SortContacts(s);
+    });
+  }
   if (thread == 0) SortContacts(cross());
   barrier_.Wait();
   for (int parity = 0; parity < 2; ++parity) {
@@ -230,7 +235,8 @@ void ContactSolver::Run(int thread) {
   for (int parity = 0; parity < 2; ++parity)
     ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBack(s); });
   if (thread == 0) WriteBack(cross());
-  WriteBackBodies(first, last);
+  for (int parity = 0; parity < 2; ++parity)
+    ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBackBodies(s); });
 }
 
 void ContactSolver::SortContacts(Strip& strip) {
@@ -244,9 +250,9 @@ void ContactSolver::SortContacts(Strip& strip) {
             });
 }
 
-void ContactSolver::InitBodies(int first, int last) {
+void ContactSolver::InitBodies(const Strip& strip) {
   const btScalar dt = info_.m_timeStep;
-  for (int i = first; i < last; ++i) {
+  for (const int i : strip.bodies) {
     btRigidBody& rb = *dynamic_[i];
     btSolverBody& body = bodies_[i];
     initSolverBody(&body, &rb, dt);
@@ -441,8 +447,8 @@ void ContactSolver::WriteBack(Strip& strip) {
   }
 }
 
-void ContactSolver::WriteBackBodies(int first, int last) {
-  for (int i = first; i < last; ++i) {
+void ContactSolver::WriteBackBodies(const Strip& strip) {
+  for (const int i : strip.bodies) {
     btSolverBody& body = bodies_[i];
     btRigidBody& rb = *dynamic_[i];
     body.writebackVelocity();

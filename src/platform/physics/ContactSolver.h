@@ -41,6 +41,9 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
 
  private:
   struct Strip {
+    // Its bodies, as indices into dynamic_ and bodies_: the thread that solves the strip sets
+    // them up and writes them back, so that they stay in its core's cache throughout.
+    std::vector<int> bodies;
     std::vector<btPersistentManifold*> manifolds;
     std::vector<btSolverConstraint> contacts, frictions;
     // Stands in for every static or kinematic side: rows leave it at rest, and each strip has
@@ -54,7 +57,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   void PlaceStrips();
   void Run(int thread);
   static void SortContacts(Strip& strip);
-  void InitBodies(int first, int last);
+  void InitBodies(const Strip& strip);
   void Convert(Strip& strip, btPersistentManifold& manifold);
   void SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
                     const btManifoldPoint& cp, const btVector3& relPos1, const btVector3& relPos2);
@@ -63,7 +66,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
                      const btVector3& relPos2);
   void SolveStrip(Strip& strip);
   void WriteBack(Strip& strip);
-  void WriteBackBodies(int first, int last);
+  void WriteBackBodies(const Strip& strip);
   // Strips of one parity this thread takes, in turn.
   template <typename F>
   void ForEachOwnStrip(int thread, int parity, F&& f);
