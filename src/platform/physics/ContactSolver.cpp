@@ -70,13 +70,13 @@ void ContactSolver::RunThread(void* self, int thread) {
 ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers) {
   strips_.resize(kMaxStrips + 1);
   for (Strip& s : strips_) {
-    s.bodies.reserve(kBodiesReserved);
     s.manifolds.reserve(kManifoldsReserved / kMaxStrips);
     s.contacts.reserve(kStripRowsReserved);
     s.frictions.reserve(kStripRowsReserved);
   }
   gathered_.reserve(kBodiesReserved);
   dynamic_.reserve(kBodiesReserved);
+  byStrip_.reserve(kBodiesReserved);
   bodies_.reserve(kBodiesReserved);
   stripOf_.reserve(kBodiesReserved);
   centres_.reserve(kBodiesReserved);
@@ -118,15 +118,13 @@ void ContactSolver::Solve() {
   }
   bodies_.resize(dynamic_.size());
   for (Strip& s : strips_) {
-    s.bodies.clear();
     s.manifolds.clear();
     s.contacts.clear();
     s.frictions.clear();
     initSolverBody(&s.fixed, nullptr, info_.m_timeStep);
   }
   PlaceStrips();
-  for (int i = 0; i < static_cast<int>(dynamic_.size()); ++i)
-    strips_[stripOf_[i]].bodies.push_back(i);
+  OrderByStrips();
   for (btPersistentManifold* m : manifolds_) {
     const int a = m->getBody0()->getCompanionId();
     const int b = m->getBody1()->getCompanionId();
@@ -191,6 +189,31 @@ void ContactSolver::PlaceStrips() {
         static_cast<int>(std::upper_bound(bounds, bounds + count - 1, centres_[i]) - bounds);
 }
 
+void ContactSolver::OrderByStrips() {
+  // Solver bodies of different strips side by side would share cache lines, which the threads'
+  // rows then take from each other on every write; in strip order only the lines where two
+  // strips meet are shared.
+  int first[kMaxStrips + 1] = {};
+  for (const int s : stripOf_)
+    ++first[s + 1];
+  for (int s = 0; s < kMaxStrips; ++s)
+    first[s + 1] += first[s];
+  for (int s = 0; s < kMaxStrips; ++s) {
+    strips_[s].firstBody = first[s];
+    strips_[s].lastBody = first[s + 1];
+  }
+  byStrip_.resize(dynamic_.size());
+  for (size_t i = 0; i < dynamic_.size(); ++i)
+    byStrip_[static_cast<size_t>(first[stripOf_[i]]++)] = dynamic_[i];
+  dynamic_.swap(byStrip_);
+  for (int s = 0; s < kMaxStrips; ++s) {
+    for (int i = strips_[s].firstBody; i < strips_[s].lastBody; ++i) {
+      dynamic_[i]->setCompanionId(i);
+      stripOf_[i] = s;
+    }
+  }
+}
+
 template <typename F>
 void ContactSolver::ForEachOwnStrip(int thread, int parity, F&& f) {
   for (int s = parity, k = 0; s < stripCount_; s += 2, ++k) {
@@ -252,7 +275,7 @@ void ContactSolver::SortContacts(Strip& strip) {
 
 void ContactSolver::InitBodies(const Strip& strip) {
   const btScalar dt = info_.m_timeStep;
-  for (const int i : strip.bodies) {
+  for (int i = strip.firstBody; i < strip.lastBody; ++i) {
     btRigidBody& rb = *dynamic_[i];
     btSolverBody& body = bodies_[i];
     initSolverBody(&body, &rb, dt);
@@ -448,7 +471,7 @@ void ContactSolver::WriteBack(Strip& strip) {
 }
 
 void ContactSolver::WriteBackBodies(const Strip& strip) {
-  for (const int i : strip.bodies) {
+  for (int i = strip.firstBody; i < strip.lastBody; ++i) {
     btSolverBody& body = bodies_[i];
     btRigidBody& rb = *dynamic_[i];
     body.writebackVelocity();

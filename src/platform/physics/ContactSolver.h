@@ -41,9 +41,9 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
 
  private:
   struct Strip {
-    // Its bodies, as indices into dynamic_ and bodies_: the thread that solves the strip sets
-    // them up and writes them back, so that they stay in its core's cache throughout.
-    std::vector<int> bodies;
+    // Its bodies, [firstBody, lastBody) of dynamic_ and bodies_: the thread that solves the
+    // strip sets them up and writes them back, so that they stay in its core's cache.
+    int firstBody = 0, lastBody = 0;
     std::vector<btPersistentManifold*> manifolds;
     std::vector<btSolverConstraint> contacts, frictions;
     // Stands in for every static or kinematic side: rows leave it at rest, and each strip has
@@ -55,6 +55,8 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   void Solve();
   // Cuts the bodies into strips: stripCount_ and stripOf_.
   void PlaceStrips();
+  // Puts the bodies in the order of their strips, their companion ids with them.
+  void OrderByStrips();
   void Run(int thread);
   static void SortContacts(Strip& strip);
   void InitBodies(const Strip& strip);
@@ -84,7 +86,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   // Reused every step.
   std::vector<btCollisionObject*> gathered_;
   std::vector<btPersistentManifold*> manifolds_;
-  std::vector<btRigidBody*> dynamic_;
+  std::vector<btRigidBody*> dynamic_, byStrip_;
   std::vector<btSolverBody> bodies_;
   std::vector<int> stripOf_;  // by body
   std::vector<float> centres_, sorted_;
