@@ -67,7 +67,7 @@ void ContactSolver::RunThread(void* self, int thread) {
   static_cast<ContactSolver*>(self)->Run(thread);
 }
 
-ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers) {
+ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers), progress_(kMaxStrips) {
   strips_.resize(kMaxStrips + 1);
   for (Strip& s : strips_) {
     s.manifolds.reserve(kManifoldsReserved / kMaxStrips);
@@ -144,6 +144,8 @@ void ContactSolver::Solve() {
   }
   threads_ = stripCount_ > 1 ? workers_.threads() : 1;
   barrier_.Reset(threads_);
+  for (Progress& p : progress_)
+    p.phases.store(0, std::memory_order_relaxed);
   if (threads_ > 1)
     workers_.RunTogether(&RunThread, this);
   else
@@ -231,6 +233,18 @@ void ContactSolver::Run(int thread) {
   }
   if (thread == 0) SortContacts(cross());
   barrier_.Wait();
+  if (crossing)
+    SolveInRounds(thread);
+  else
+    SolveAlongStrips(thread);
+  for (int parity = 0; parity < 2; ++parity)
+    ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBack(s); });
+  if (thread == 0) WriteBack(cross());
+  for (int parity = 0; parity < 2; ++parity)
+    ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBackBodies(s); });
+}
+
+void ContactSolver::SolveInRounds(int thread) {
   for (int parity = 0; parity < 2; ++parity) {
     ForEachOwnStrip(thread, parity, [this](Strip& s) {
       for (btPersistentManifold* m : s.manifolds)
@@ -238,28 +252,46 @@ void ContactSolver::Run(int thread) {
     });
     barrier_.Wait();
   }
-  if (crossing) {
-    if (thread == 0) {
-      for (btPersistentManifold* m : cross().manifolds)
-        Convert(cross(), *m);
-    }
-    barrier_.Wait();
+  if (thread == 0) {
+    for (btPersistentManifold* m : cross().manifolds)
+      Convert(cross(), *m);
   }
+  barrier_.Wait();
   for (int iteration = 0; iteration < info_.m_numIterations; ++iteration) {
     for (int parity = 0; parity < 2; ++parity) {
       ForEachOwnStrip(thread, parity, [this](Strip& s) { SolveStrip(s); });
       barrier_.Wait();
     }
-    if (crossing) {
-      if (thread == 0) SolveStrip(cross());
-      barrier_.Wait();
-    }
+    if (thread == 0) SolveStrip(cross());
+    barrier_.Wait();
   }
-  for (int parity = 0; parity < 2; ++parity)
-    ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBack(s); });
-  if (thread == 0) WriteBack(cross());
-  for (int parity = 0; parity < 2; ++parity)
-    ForEachOwnStrip(thread, parity, [this](Strip& s) { WriteBackBodies(s); });
+}
+
+void ContactSolver::SolveAlongStrips(int thread) {
+  const int phases = 2 * (info_.m_numIterations + 1);
+  for (int phase = 0; phase < phases; ++phase) {
+    ForEachOwnStrip(thread, phase % 2, [&](Strip& s) {
+      const int strip = static_cast<int>(&s - strips_.data());
+      AwaitNeighbours(strip, phase);
+      if (phase < 2) {
+        for (btPersistentManifold* m : s.manifolds)
+          Convert(s, *m);
+      } else {
+        SolveStrip(s);
+      }
+      progress_[strip].phases.store(phase + 1, std::memory_order_release);
+    });
+  }
+  // Every strip's bodies are final only once all strips are done.
+  barrier_.Wait();
+}
+
+void ContactSolver::AwaitNeighbours(int strip, int phase) const {
+  auto past = [&](int s) {
+    return s < 0 || s >= stripCount_ ||
+           progress_[s].phases.load(std::memory_order_acquire) >= phase;
+  };
+  SpinUntil([&] { return past(strip - 1) && past(strip + 1); });
 }
 
 void ContactSolver::SortContacts(Strip& strip) {

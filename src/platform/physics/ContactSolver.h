@@ -8,14 +8,16 @@
 // all are in. The bodies are cut into strips across x by their centres, and a contact belongs
 // to the lower strip of its two bodies, so a body meets only its own strip and the one below.
 // Each round solves the even strips at once, then the odd ones: no two threads ever write one
-// body. A contact between bodies further apart (a large prop on the coins) is solved after each
-// round on the step's thread. The strips follow the bodies alone, so a step gives the same
-// result with any number of threads.
+// body. A strip waits only for the two beside it, which share its bodies, to finish the round
+// before; a contact between bodies further apart (a large prop on the coins) is solved after
+// each round on the step's thread, and then all threads meet between rounds. The strips follow
+// the bodies alone, so a step gives the same result with any number of threads.
 //
 // Joints (the engine makes none), split impulse and other solver modes go to Bullet's own solver.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <vector>
 
 #include "platform/physics/SpinBarrier.h"
@@ -58,6 +60,12 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   // Puts the bodies in the order of their strips, their companion ids with them.
   void OrderByStrips();
   void Run(int thread);
+  // The set-up and the iterations: strip by strip, or in rounds that all threads finish
+  // before the contacts across strips.
+  void SolveAlongStrips(int thread);
+  void SolveInRounds(int thread);
+  // Until the strips beside `strip` are past the phase before `phase`.
+  void AwaitNeighbours(int strip, int phase) const;
   static void SortContacts(Strip& strip);
   void InitBodies(const Strip& strip);
   void Convert(Strip& strip, btPersistentManifold& manifold);
@@ -91,6 +99,13 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   std::vector<int> stripOf_;  // by body
   std::vector<float> centres_, sorted_;
   std::vector<Strip> strips_;  // the strips, then the contacts across strips
+  // Phases (the set-up, then each iteration, of its parity's round) each strip has finished,
+  // a line each since the threads beside it watch it. Apart from the solver, whose allocation
+  // (Bullet's) keeps to 16 bytes.
+  struct alignas(64) Progress {
+    std::atomic<int> phases{0};
+  };
+  std::vector<Progress> progress_;
 };
 
 }  // namespace physics_detail

@@ -22,6 +22,19 @@ inline void SpinPause() {
 #endif
 }
 
+constexpr int kSpinsBeforeYield = 4000;
+
+// Spins until `ready()`, then yields, in case the thread it waits for is not running.
+template <typename Ready>
+void SpinUntil(Ready&& ready) {
+  for (int spins = 0; !ready(); ++spins) {
+    if (spins < kSpinsBeforeYield)
+      SpinPause();
+    else
+      std::this_thread::yield();
+  }
+}
+
 class SpinBarrier {
  public:
   // Before the task starts, on the thread that starts it.
@@ -37,17 +50,10 @@ class SpinBarrier {
       generation_.fetch_add(1, std::memory_order_release);
       return;
     }
-    for (int spins = 0; generation_.load(std::memory_order_acquire) == generation; ++spins) {
-      if (spins < kSpinsBeforeYield)
-        SpinPause();
-      else
-        std::this_thread::yield();
-    }
+    SpinUntil([&] { return generation_.load(std::memory_order_acquire) != generation; });
   }
 
  private:
-  static constexpr int kSpinsBeforeYield = 4000;
-
   int parties_ = 1;
   std::atomic<int> arrived_{0};
   std::atomic<unsigned> generation_{0};
