@@ -91,9 +91,9 @@ class LayerDispatcher final : public btCollisionDispatcher {
         if (pair.m_algorithm != nullptr) coinPairs_.push_back({&pair, false});
       }
     }
-    info_ = &info;
+    OtherPairs others{this, &info};
     workers_.RunBeside(static_cast<int>(coinPairs_.size()), &RunCoinPair, this, &RunOtherPairs,
-                       this);
+                       &others);
     for (const CoinPair& c : coinPairs_) {
       if (!c.needsGeneralTest) continue;
       const PairWrappers w(*c.pair);
@@ -121,10 +121,15 @@ class LayerDispatcher final : public btCollisionDispatcher {
     btCollisionObjectWrapper a, b;
   };
 
-  static void RunOtherPairs(void* self) {
-    auto& dispatcher = *static_cast<LayerDispatcher*>(self);
-    for (btBroadphasePair* pair : dispatcher.otherPairs_)
-      defaultNearCallback(*pair, dispatcher, *dispatcher.info_);
+  struct OtherPairs {
+    LayerDispatcher* dispatcher;
+    const btDispatcherInfo* info;
+  };
+
+  static void RunOtherPairs(void* context) {
+    const auto& others = *static_cast<const OtherPairs*>(context);
+    for (btBroadphasePair* pair : others.dispatcher->otherPairs_)
+      defaultNearCallback(*pair, *others.dispatcher, *others.info);
   }
 
   static void RunCoinPair(void* self, int item) {
@@ -142,7 +147,6 @@ class LayerDispatcher final : public btCollisionDispatcher {
   // Reused every step.
   std::vector<CoinPair> coinPairs_;
   std::vector<btBroadphasePair*> otherPairs_;
-  const btDispatcherInfo* info_ = nullptr;  // this step's, while its pairs are tested
   StepWorkers& workers_;
 };
 

@@ -65,25 +65,18 @@ void StepWorkers::Stop() {
 }
 
 void StepWorkers::Run(int count, Work work, void* context) {
-  if (count <= 0) return;
-  if (threads_.empty() || count <= kBatch) {
+  RunBeside(count, work, context, nullptr, nullptr);
+}
+
+void StepWorkers::RunBeside(int count, Work work, void* context, Task own, void* ownContext) {
+  const bool shared = !threads_.empty() && count > kBatch;
+  if (shared) Begin(work, context, count, false);
+  if (own != nullptr) own(ownContext);
+  if (!shared) {
     for (int i = 0; i < count; ++i)
       work(context, i);
     return;
   }
-  Begin(work, context, count, false);
-  Share();
-  WaitForHelpers();
-}
-
-void StepWorkers::RunBeside(int count, Work work, void* context, Task own, void* ownContext) {
-  if (threads_.empty() || count <= kBatch) {
-    own(ownContext);
-    Run(count, work, context);
-    return;
-  }
-  Begin(work, context, count, false);
-  own(ownContext);
   Share();
   WaitForHelpers();
 }

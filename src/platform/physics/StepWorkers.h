@@ -32,8 +32,8 @@ class StepWorkers {
 
   // Calls work(context, i) once for every i in [0, count).
   void Run(int count, Work work, void* context);
-  // As Run, but the calling thread first calls own(ownContext) while the helpers start on the
-  // items: work that must stay on that thread, done beside theirs.
+  // As Run, but the calling thread first calls own(ownContext), unless it is null, while the
+  // helpers start on the items: work that must stay on that thread, done beside theirs.
   void RunBeside(int count, Work work, void* context, Task own, void* ownContext);
   // Calls work(context, t) for every t in [0, threads()), each on its own thread and all at
   // once (t 0 on the caller, t on the same helper every time), so that they may wait for each
