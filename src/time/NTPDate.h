@@ -73,8 +73,8 @@ class NTPDate : public Behaviour {
   bool requestRunning() const { return request_ != nullptr; }
 
   // The server's transmit time from a reply, in era 1 (from 2036) when the seconds' top bit is
-  // clear; null unless the reply is at least 48 bytes, in server mode (4) and carries a
-  // transmit time.
+  // clear; null unless the reply is at least 48 bytes, in server mode (4), from a synchronised
+  // server (leap indicator 0 to 2, stratum 1 to 15) and carries a transmit time.
   static std::optional<UtcTime> DecodeReply(const uint8_t* data, size_t size);
   // Replaces the list with a settings file's; false, with a warning naming the file, when it
   // cannot be read. Entries that do not parse are left out with a warning.
