@@ -101,7 +101,7 @@ void NTPDate::RefreshNetworkTimeAsync() {
   }
 
   auto request = std::make_shared<TimeRequest>();
-  request->start = Time::realtimeSinceStartup;
+  request->start = DeviceClock::SteadyNow();
   request_ = request;
   // A request that cannot start ends at once; the waiting routine reports it next frame.
   if (!server) {
@@ -184,7 +184,8 @@ void NTPDate::Update() {
 }
 
 void NTPDate::WaitForRequest() {
-  if (request_->threadRunning && Time::realtimeSinceStartup - request_->start < NTP_TIMEOUT) return;
+  const auto waited = DeviceClock::SteadyNow() - request_->start;
+  if (request_->threadRunning && waited < std::chrono::duration<float>(NTP_TIMEOUT)) return;
   // This request's routine ends here; what the handlers below start is a new one.
   std::shared_ptr<TimeRequest> done = std::move(request_);
   std::optional<UtcTime> time;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's clock from a network time server rather than the device. One SNTP request at a
-// time runs on a worker thread; a waiting routine in Update gives it 3 s of real time, then
+// time runs on a worker thread; a waiting routine in Update gives it 3 s of real time (the
+// steady clock: a headless frame's simulated length says nothing of a datagram's way), then
 // applies the server's time (with the real-time clock of that moment, so CurDate keeps
 // advancing) or falls back to the device's UTC time and reports an error. The day counter
 // answers errors with Reset, which moves to the next server.
@@ -97,7 +98,7 @@ class NTPDate : public Behaviour {
     std::vector<uint8_t> recivedTimeData;
     std::atomic<bool> threadRunning{true};
     WorkerThread timeRequestThread;
-    float start = 0.0f;
+    DeviceClock::SteadyTime start{};
   };
 
   static void Request(const std::shared_ptr<TimeRequest>& request);

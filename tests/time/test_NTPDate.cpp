@@ -133,6 +133,25 @@ TEST_F(NTPDateTest, ASilentServerGetsThreeSecondsThenDeviceTimeAndALateReplyIsIg
   EXPECT_EQ(ntp->ntpDate, kDeviceTime);
 }
 
+TEST_F(NTPDateTest, TheWaitIsRealTimeSoFastHeadlessFramesDoNotCutItShort) {
+  FakeTimeServer server([](UdpPeer& self, const sockaddr_storage& client) {
+    std::this_thread::sleep_for(200ms);
+    self.SendTo(client, kReply2019);
+  });
+  NTPDate::NTP_SERVERS = {server.endpoint()};
+  AddClient();
+  // Headless frames: each adds 1/60 s to the application's clock and runs as fast as it can,
+  // so several seconds of that clock pass while the reply is on its way.
+  const auto deadline = steady_clock::now() + 5s;
+  while (initialized + errors == 0 && steady_clock::now() < deadline) {
+    Time::realtimeSinceStartup += 1.0f / 60.0f;
+    Step();
+  }
+  EXPECT_GT(Time::realtimeSinceStartup, NTPDate::NTP_TIMEOUT);
+  EXPECT_EQ(initialized, 1);
+  EXPECT_EQ(errors, 0);
+}
+
 TEST_F(NTPDateTest, AReplyFromAnotherPortIsDropped) {
   UdpPeer stranger;
   FakeTimeServer server([&stranger](UdpPeer& self, const sockaddr_storage& client) {
