@@ -51,11 +51,10 @@ NTPDate::UtcTime NTPDate::CurDate() const {
 }
 
 bool NTPDate::IsTimeSynced() {
-  if (!isTimeSynced) {
-    Reset();
-    return false;
-  }
-  return true;
+  if (isTimeSynced) return true;
+  // A request in flight keeps its whole wait: its answer or its error moves on from there.
+  if (!requestRunning()) Reset();
+  return false;
 }
 
 void NTPDate::SetIsTimeSynced(bool value) {
@@ -71,9 +70,13 @@ void NTPDate::SetIsTimeSynced(bool value) {
 void NTPDate::Reset() {
   ++NTP_SERVER_ID;
   if (NTP_SERVER_ID >= static_cast<int>(NTP_SERVERS.size())) {
-    // After the last server the chain stops; the next reset starts again with server 1.
+    // After the last server the chain stops; the next reset starts again with server 1, or
+    // with server 0 when it is the only one.
     NTP_SERVER_ID = 0;
-    return;
+    if (!chainEnded_) {
+      chainEnded_ = true;
+      return;
+    }
   }
   isTimeSynced = false;
   CloseRequest();
@@ -82,6 +85,7 @@ void NTPDate::Reset() {
 
 void NTPDate::RefreshNetworkTimeAsync() {
   CloseRequest();
+  chainEnded_ = false;
   if (NTP_SERVER_ID < 0 || NTP_SERVER_ID >= static_cast<int>(NTP_SERVERS.size())) {
     UseDeviceTime();
     return;
@@ -206,7 +210,9 @@ void NTPDate::WaitForRequest() {
     return;
   }
   UseDeviceTime();
-  SetIsTimeSynced(false);
+  // Not through SetIsTimeSynced: its reset would start a request that the error's own answer
+  // (the day counter's reset) closes at once.
+  isTimeSynced = false;
   Debug::LogWarning("NTP is using device time.");
   OnTimeRequestError.Raise();
 }

@@ -64,7 +64,8 @@ class NTPDate : public Behaviour {
 
   // ntpDate plus the real time elapsed since it was obtained.
   UtcTime CurDate() const;
-  // Reading while not synced resets first (the next server is asked) and answers false.
+  // Reading while not synced answers false; with no request in flight it resets first (the
+  // next server is asked), while one is in flight it leaves it its wait.
   bool IsTimeSynced();
   // Turning true raises OnTimeInitialized; turning from true to false resets.
   void SetIsTimeSynced(bool value);
@@ -111,4 +112,6 @@ class NTPDate : public Behaviour {
   // Closed requests whose workers have not ended yet; waited for when the client goes.
   std::vector<std::shared_ptr<TimeRequest>> closing_;
   bool localOnlyNoted_ = false;
+  // The last reset wrapped past the last server and started nothing.
+  bool chainEnded_ = false;
 };
