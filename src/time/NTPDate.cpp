@@ -97,7 +97,7 @@ void NTPDate::RefreshNetworkTimeAsync() {
     // A run kept on this machine never looks a server up: device time, and no error to chain on.
     if (!localOnlyNoted_) {
       Debug::Log("NTP stays on this machine; ", entry,
-                 " is not asked (an online run with PUSHTOPIA_ONLINE=1 asks it)");
+                 " is not asked (the window, or a run with --online, asks it)");
     }
     localOnlyNoted_ = true;
     UseDeviceTime();
