@@ -57,16 +57,6 @@ bool NTPDate::IsTimeSynced() {
   return false;
 }
 
-void NTPDate::SetIsTimeSynced(bool value) {
-  if (value == isTimeSynced) return;
-  if (value) {
-    isTimeSynced = true;
-    OnTimeInitialized.Raise();
-  } else {
-    Reset();
-  }
-}
-
 void NTPDate::Reset() {
   ++NTP_SERVER_ID;
   if (NTP_SERVER_ID >= static_cast<int>(NTP_SERVERS.size())) {
@@ -210,8 +200,8 @@ void NTPDate::WaitForRequest() {
     return;
   }
   UseDeviceTime();
-  // Not through SetIsTimeSynced: its reset would start a request that the error's own answer
-  // (the day counter's reset) closes at once.
+  // Only marked: the error's answer (the day counter's reset) asks the next server, and a
+  // reset here as well would start a request that answer closes at once.
   isTimeSynced = false;
   Debug::LogWarning("NTP is using device time.");
   OnTimeRequestError.Raise();

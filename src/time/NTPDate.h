@@ -67,8 +67,6 @@ class NTPDate : public Behaviour {
   // Reading while not synced answers false; with no request in flight it resets first (the
   // next server is asked), while one is in flight it leaves it its wait.
   bool IsTimeSynced();
-  // Turning true raises OnTimeInitialized; turning from true to false resets.
-  void SetIsTimeSynced(bool value);
   void Reset();
   void RefreshNetworkTimeAsync();
   // A request is in flight: its worker runs and its routine waits.
