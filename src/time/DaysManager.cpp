@@ -93,11 +93,9 @@ void DaysManager::OnDestroy() {
 void DaysManager::TryUpdateDays() {
   NTPDate* client = ntpDate.get();
   if (client == nullptr) return;
-  if (client->IsTimeSynced()) {
-    UpdateDaysAction();
-  } else {
-    client->Reset();
-  }
+  // Reading the flag while unsynced already asks the next server, or leaves a request in
+  // flight its wait; a second reset here would close that request at once.
+  if (client->IsTimeSynced()) UpdateDaysAction();
 }
 
 void DaysManager::OnTimeSynced() {

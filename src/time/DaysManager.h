@@ -37,7 +37,8 @@ class DaysManager : public Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  // Each time the main menu is prepared: counts when synced, else asks for another request.
+  // Each time the main menu is prepared: counts when synced, else asks for another request
+  // unless one is in flight.
   void TryUpdateDays();
   void OnTimeSynced();
   void OnTimeError();

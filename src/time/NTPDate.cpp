@@ -51,29 +51,22 @@ NTPDate::UtcTime NTPDate::CurDate() const {
 }
 
 bool NTPDate::IsTimeSynced() {
-  if (!isTimeSynced) {
-    Reset();
-    return false;
-  }
-  return true;
-}
-
-void NTPDate::SetIsTimeSynced(bool value) {
-  if (value == isTimeSynced) return;
-  if (value) {
-    isTimeSynced = true;
-    OnTimeInitialized.Raise();
-  } else {
-    Reset();
-  }
+  if (isTimeSynced) return true;
+  // A request in flight keeps its whole wait: its answer or its error moves on from there.
+  if (!requestRunning()) Reset();
+  return false;
 }
 
 void NTPDate::Reset() {
   ++NTP_SERVER_ID;
   if (NTP_SERVER_ID >= static_cast<int>(NTP_SERVERS.size())) {
-    // After the last server the chain stops; the next reset starts again with server 1.
+    // After the last server the chain stops; the next reset starts again with server 1, or
+    // with server 0 when it is the only one.
     NTP_SERVER_ID = 0;
-    return;
+    if (!chainEnded_) {
+      chainEnded_ = true;
+      return;
+    }
   }
   isTimeSynced = false;
   CloseRequest();
@@ -82,6 +75,7 @@ void NTPDate::Reset() {
 
 void NTPDate::RefreshNetworkTimeAsync() {
   CloseRequest();
+  chainEnded_ = false;
   if (NTP_SERVER_ID < 0 || NTP_SERVER_ID >= static_cast<int>(NTP_SERVERS.size())) {
     UseDeviceTime();
     return;
@@ -93,7 +87,7 @@ void NTPDate::RefreshNetworkTimeAsync() {
     // A run kept on this machine never looks a server up: device time, and no error to chain on.
     if (!localOnlyNoted_) {
       Debug::Log("NTP stays on this machine; ", entry,
-                 " is not asked (an online run with PUSHTOPIA_ONLINE=1 asks it)");
+                 " is not asked (the window, or a run with --online, asks it)");
     }
     localOnlyNoted_ = true;
     UseDeviceTime();
@@ -101,7 +95,7 @@ void NTPDate::RefreshNetworkTimeAsync() {
   }
 
   auto request = std::make_shared<TimeRequest>();
-  request->start = Time::realtimeSinceStartup;
+  request->start = DeviceClock::SteadyNow();
   request_ = request;
   // A request that cannot start ends at once; the waiting routine reports it next frame.
   if (!server) {
@@ -184,7 +178,8 @@ void NTPDate::Update() {
 }
 
 void NTPDate::WaitForRequest() {
-  if (request_->threadRunning && Time::realtimeSinceStartup - request_->start < NTP_TIMEOUT) return;
+  const auto waited = DeviceClock::SteadyNow() - request_->start;
+  if (request_->threadRunning && waited < std::chrono::duration<float>(NTP_TIMEOUT)) return;
   // This request's routine ends here; what the handlers below start is a new one.
   std::shared_ptr<TimeRequest> done = std::move(request_);
   std::optional<UtcTime> time;
@@ -205,7 +200,9 @@ void NTPDate::WaitForRequest() {
     return;
   }
   UseDeviceTime();
-  SetIsTimeSynced(false);
+  // Only marked: the error's answer (the day counter's reset) asks the next server, and a
+  // reset here as well would start a request that answer closes at once.
+  isTimeSynced = false;
   Debug::LogWarning("NTP is using device time.");
   OnTimeRequestError.Raise();
 }

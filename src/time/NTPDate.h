@@ -1,6 +1,7 @@
 #pragma once
 // The game's clock from a network time server rather than the device. One SNTP request at a
-// time runs on a worker thread; a waiting routine in Update gives it 3 s of real time, then
+// time runs on a worker thread; a waiting routine in Update gives it 3 s of real time (the
+// steady clock: a headless frame's simulated length says nothing of a datagram's way), then
 // applies the server's time (with the real-time clock of that moment, so CurDate keeps
 // advancing) or falls back to the device's UTC time and reports an error. The day counter
 // answers errors with Reset, which moves to the next server.
@@ -63,18 +64,17 @@ class NTPDate : public Behaviour {
 
   // ntpDate plus the real time elapsed since it was obtained.
   UtcTime CurDate() const;
-  // Reading while not synced resets first (the next server is asked) and answers false.
+  // Reading while not synced answers false; with no request in flight it resets first (the
+  // next server is asked), while one is in flight it leaves it its wait.
   bool IsTimeSynced();
-  // Turning true raises OnTimeInitialized; turning from true to false resets.
-  void SetIsTimeSynced(bool value);
   void Reset();
   void RefreshNetworkTimeAsync();
   // A request is in flight: its worker runs and its routine waits.
   bool requestRunning() const { return request_ != nullptr; }
 
   // The server's transmit time from a reply, in era 1 (from 2036) when the seconds' top bit is
-  // clear; null unless the reply is at least 48 bytes, in server mode (4) and carries a
-  // transmit time.
+  // clear; null unless the reply is at least 48 bytes, in server mode (4), from a synchronised
+  // server (leap indicator 0 to 2, stratum 1 to 15) and carries a transmit time.
   static std::optional<UtcTime> DecodeReply(const uint8_t* data, size_t size);
   // Replaces the list with a settings file's; false, with a warning naming the file, when it
   // cannot be read. Entries that do not parse are left out with a warning.
@@ -97,7 +97,7 @@ class NTPDate : public Behaviour {
     std::vector<uint8_t> recivedTimeData;
     std::atomic<bool> threadRunning{true};
     WorkerThread timeRequestThread;
-    float start = 0.0f;
+    DeviceClock::SteadyTime start{};
   };
 
   static void Request(const std::shared_ptr<TimeRequest>& request);
@@ -110,4 +110,6 @@ class NTPDate : public Behaviour {
   // Closed requests whose workers have not ended yet; waited for when the client goes.
   std::vector<std::shared_ptr<TimeRequest>> closing_;
   bool localOnlyNoted_ = false;
+  // The last reset wrapped past the last server and started nothing.
+  bool chainEnded_ = false;
 };

@@ -21,6 +21,11 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
 std::optional<NTPDate::UtcTime> NTPDate::DecodeReply(const uint8_t* data, size_t size) {
   if (size < static_cast<size_t>(NTP_BUFFER_SIZE)) return std::nullopt;
   if ((data[0] & 0x07) != 4) return std::nullopt;
+  // A server with no good clock of its own says so: leap indicator 3 (alarm), stratum 0 (a
+  // kiss-of-death, "go away") or stratum 16 and up. Its transmit time is no time at all.
+  const int leap = data[0] >> 6;
+  const int stratum = data[1];
+  if (leap == 3 || stratum == 0 || stratum >= 16) return std::nullopt;
   const uint32_t seconds = ReadBigEndian32(data + 40);
   const uint32_t fraction = ReadBigEndian32(data + 44);
   if (seconds == 0 && fraction == 0) return std::nullopt;

@@ -10,10 +10,12 @@
 
 #include "platform/net/UdpPeer.h"
 
-// A 48-byte server reply (version 4, `mode`) whose transmit time is seconds.fraction.
+// A 48-byte reply of a synchronised stratum-2 server (no leap warning, version 4, `mode`)
+// whose transmit time is seconds.fraction.
 inline std::vector<uint8_t> NtpReply(uint32_t seconds, uint32_t fraction, uint8_t mode = 4) {
   std::vector<uint8_t> bytes(48, 0);
   bytes[0] = static_cast<uint8_t>((4 << 3) | mode);
+  bytes[1] = 2;
   for (int i = 0; i < 4; ++i) {
     bytes[40 + i] = static_cast<uint8_t>(seconds >> (24 - 8 * i));
     bytes[44 + i] = static_cast<uint8_t>(fraction >> (24 - 8 * i));
@@ -23,6 +25,12 @@ inline std::vector<uint8_t> NtpReply(uint32_t seconds, uint32_t fraction, uint8_
 
 // 2019-02-02 11:39:44.500 UTC.
 inline const std::vector<uint8_t> kReply2019 = NtpReply(0xE0000000u, 0x80000000u);
+
+// `bytes` with the byte at `offset` replaced.
+inline std::vector<uint8_t> WithByte(std::vector<uint8_t> bytes, size_t offset, uint8_t value) {
+  bytes.at(offset) = value;
+  return bytes;
+}
 
 class FakeTimeServer {
  public:

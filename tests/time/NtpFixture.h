@@ -1,7 +1,7 @@
 #pragma once
-// A fresh engine with the device's clock fixed at kDeviceTime, the real-time clock at zero and
-// no time servers configured. Helpers step frames the way the application does (the real-time
-// clock advances with them) or wait, in bounded wall time, for a worker with the clock held.
+// A fresh engine with the device's clock fixed at kDeviceTime, the real-time and steady clocks
+// held and no time servers configured. Helpers step frames the way a window run does (both
+// clocks advance with them) or wait, in bounded wall time, for a worker with the clocks held.
 
 #include <chrono>
 #include <string>
@@ -30,6 +30,7 @@ class NtpFixture : public EngineFixture {
  protected:
   NtpFixture() {
     DeviceClock::SetUtcNow([] { return kDeviceTime; });
+    DeviceClock::SetSteadyNow([this] { return steadyNow; });
     Time::realtimeSinceStartup = 0.0f;
     NTPDate::NTP_SERVERS.clear();
   }
@@ -51,11 +52,12 @@ class NtpFixture : public EngineFixture {
     const float end = Time::realtimeSinceStartup + seconds;
     while (Time::realtimeSinceStartup < end) {
       Time::realtimeSinceStartup += 1.0f / 60.0f;
+      steadyNow += duration_cast<steady_clock::duration>(duration<float>(1.0f / 60.0f));
       Step();
     }
   }
 
-  // Frames with the real-time clock held, until `done` (at most 5 s of wall time).
+  // Frames with the clocks held, until `done` (at most 5 s of wall time).
   template <typename Done>
   bool WaitFor(Done done) {
     const auto deadline = steady_clock::now() + 5s;
@@ -77,4 +79,5 @@ class NtpFixture : public EngineFixture {
 
   int initialized = 0;
   int errors = 0;
+  DeviceClock::SteadyTime steadyNow{};
 };

@@ -99,8 +99,69 @@ TEST_F(DaysManagerTest, WithoutNetworkTimeNothingIsCountedAndTheNextServerIsAske
   DaysManager::Instance->TryUpdateDays();
   EXPECT_EQ(int(user().days_active), 0);
   EXPECT_EQ(int64_t(user().days_prev), PackLocalDate(kDeviceTime - 48h));
-  // Reading the flag resets once, then the manager resets again.
-  EXPECT_EQ(ntp->NTP_SERVER_ID, 2);
+  EXPECT_EQ(ntp->NTP_SERVER_ID, 1) << "one server on, none skipped";
+}
+
+TEST_F(DaysManagerTest, AMenuWhileARequestIsInFlightLetsEachServerWaitItsTurn) {
+  AllowProblems();
+  FakeTimeServer silent(FakeTimeServer::Silent());
+  FakeTimeServer first(FakeTimeServer::Reply(kReply2019));
+  FakeTimeServer second(FakeTimeServer::Reply(NtpReply(0xE0015180u, 0)));  // a day later
+  Boot({silent.endpoint(), first.endpoint(), second.endpoint()});
+  ASSERT_TRUE(WaitFor([&] { return silent.requests() > 0; }));
+
+  // The menu comes up while the start-up request still waits.
+  Step();
+  DaysManager::Instance->TryUpdateDays();
+  EXPECT_EQ(ntp->NTP_SERVER_ID, 0);
+  EXPECT_TRUE(ntp->requestRunning());
+  PassRealTime(2.9f);
+  EXPECT_EQ(first.requests(), 0) << "the silent server still has its wait";
+
+  PassRealTime(0.2f);
+  ASSERT_TRUE(WaitFor([&] { return ntp->isTimeSynced; }));
+  EXPECT_EQ(ntp->NTP_SERVER_ID, 1);
+  EXPECT_EQ(first.requests(), 1);
+  EXPECT_EQ(second.requests(), 0);
+  EXPECT_EQ(int(user().days_active), 1);
+  EXPECT_EQ(UnpackLocalDate(user().days_prev), Utc(2019, 2, 2, 11, 39, 44, 500));
+}
+
+TEST_F(DaysManagerTest, AOneServerListIsAskedAgainAtTheNextMenu) {
+  AllowProblems();
+  // Silent at start-up, then answering.
+  FakeTimeServer server([asked = 0](UdpPeer& self, const sockaddr_storage& client) mutable {
+    if (asked++ > 0) self.SendTo(client, kReply2019);
+  });
+  Boot({server.endpoint()});
+  ASSERT_TRUE(WaitFor([&] { return server.requests() > 0; }));
+  PassRealTime(3.1f);
+  EXPECT_FALSE(ntp->requestRunning()) << "the failure ends the chain";
+  EXPECT_EQ(ntp->NTP_SERVER_ID, 0);
+
+  DaysManager::Instance->TryUpdateDays();
+  EXPECT_TRUE(ntp->requestRunning());
+  ASSERT_TRUE(WaitFor([&] { return ntp->isTimeSynced; }));
+  EXPECT_EQ(server.requests(), 2);
+  EXPECT_EQ(int(user().days_active), 1);
+}
+
+TEST_F(DaysManagerTest, AFailedRefreshOfASyncedClockMovesOneServerOn) {
+  AllowProblems();
+  FakeTimeServer flaky([asked = 0](UdpPeer& self, const sockaddr_storage& client) mutable {
+    self.SendTo(client, asked++ == 0 ? kReply2019 : std::vector<uint8_t>{1, 2, 3});
+  });
+  FakeTimeServer first(FakeTimeServer::Reply(kReply2019));
+  FakeTimeServer second(FakeTimeServer::Reply(kReply2019));
+  Boot({flaky.endpoint(), first.endpoint(), second.endpoint()});
+  ASSERT_TRUE(WaitFor([&] { return ntp->isTimeSynced; }));
+
+  ntp->RefreshNetworkTimeAsync();
+  ASSERT_TRUE(WaitFor([&] { return flaky.requests() == 2 && !ntp->isTimeSynced; }));
+  ASSERT_TRUE(WaitFor([&] { return ntp->isTimeSynced; }));
+  EXPECT_EQ(ntp->NTP_SERVER_ID, 1);
+  EXPECT_EQ(first.requests(), 1);
+  EXPECT_EQ(second.requests(), 0);
 }
 
 TEST_F(DaysManagerTest, ADamagedLastDayIsReplacedWithAWarning) {

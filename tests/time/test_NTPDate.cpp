@@ -12,7 +12,7 @@ namespace {
 
 class NTPDateTest : public NtpFixture {};
 
-TEST(NTPDateDecode, UsesOnlyFullServerRepliesWithATransmitTime) {
+TEST(NTPDateDecode, UsesOnlyFullRepliesOfSynchronisedServersWithATransmitTime) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -35,6 +35,14 @@ TEST(NTPDateDecode, UsesOnlyFullServerRepliesWithATransmitTime) {
       {"client mode", NtpReply(0xE0000000u, 0, 3), std::nullopt},
       {"broadcast mode", NtpReply(0xE0000000u, 0, 5), std::nullopt},
       {"no transmit time", NtpReply(0, 0), std::nullopt},
+      // Byte 0's top two bits are the leap indicator, byte 1 the stratum.
+      {"leap second announced", WithByte(kReply2019, 0, 0x64), Utc(2019, 2, 2, 11, 39, 44, 500)},
+      {"stratum 1", WithByte(kReply2019, 1, 1), Utc(2019, 2, 2, 11, 39, 44, 500)},
+      {"stratum 15", WithByte(kReply2019, 1, 15), Utc(2019, 2, 2, 11, 39, 44, 500)},
+      {"leap indicator 3: not synchronised", WithByte(kReply2019, 0, 0xE4), std::nullopt},
+      {"stratum 0: kiss-of-death", WithByte(kReply2019, 1, 0), std::nullopt},
+      {"stratum 16: not synchronised", WithByte(kReply2019, 1, 16), std::nullopt},
+      {"stratum 255", WithByte(kReply2019, 1, 255), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +86,8 @@ TEST_F(NTPDateTest, RepliesThatCannotBeUsedFallBackToDeviceTimeOnce) {
       {"empty datagram", {}},
       {"client mode", NtpReply(0xE0000000u, 0, 3)},
       {"zero transmit time", NtpReply(0, 0)},
+      {"kiss-of-death", WithByte(kReply2019, 1, 0)},
+      {"unsynchronised server", WithByte(kReply2019, 0, 0xE4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +131,25 @@ TEST_F(NTPDateTest, ASilentServerGetsThreeSecondsThenDeviceTimeAndALateReplyIsIg
   EXPECT_EQ(initialized, 0);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(ntp->ntpDate, kDeviceTime);
+}
+
+TEST_F(NTPDateTest, TheWaitIsRealTimeSoFastHeadlessFramesDoNotCutItShort) {
+  FakeTimeServer server([](UdpPeer& self, const sockaddr_storage& client) {
+    std::this_thread::sleep_for(200ms);
+    self.SendTo(client, kReply2019);
+  });
+  NTPDate::NTP_SERVERS = {server.endpoint()};
+  AddClient();
+  // Headless frames: each adds 1/60 s to the application's clock and runs as fast as it can,
+  // so several seconds of that clock pass while the reply is on its way.
+  const auto deadline = steady_clock::now() + 5s;
+  while (initialized + errors == 0 && steady_clock::now() < deadline) {
+    Time::realtimeSinceStartup += 1.0f / 60.0f;
+    Step();
+  }
+  EXPECT_GT(Time::realtimeSinceStartup, NTPDate::NTP_TIMEOUT);
+  EXPECT_EQ(initialized, 1);
+  EXPECT_EQ(errors, 0);
 }
 
 TEST_F(NTPDateTest, AReplyFromAnotherPortIsDropped) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the command line sets. Headless runs are offline unless told otherwise.
+// What the command line sets. Headless runs are offline unless told otherwise (IsOnlineRun).
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +21,8 @@ struct AppOptions {
   std::string dataDir;
   std::string assetDir;
   std::optional<uint32_t> seed;
-  bool offline = false;
+  bool offline = false;  // --offline: nothing leaves this machine, whatever the target
+  bool online = false;   // --online: a headless or offscreen run may ask other machines
   LogLevel logLevel = LogLevel::Info;
   std::string script;  // input to replay (a ScriptedInput file)
   // The footage build: the game's hidden tuning menu runs (on by default in a build
@@ -31,9 +32,14 @@ struct AppOptions {
   // many frames (numbered from 1), so a scripted session becomes a frame sequence.
   int screenshotEvery = 0;
   std::string screenshotDir;
-  std::string store;   // the store behind the publisher facade: "" (fixed answers) or "sandbox"
+  std::string store;  // the store behind the publisher facade: "" (fixed answers) or "sandbox"
 };
 
 // Parses the command line into `out`. Returns an exit code when the program should stop at
 // once (--help: 0, a bad option: 2); nothing to go on.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& out);
+
+// Whether a run may ask other machines (the shipped time servers): the player's game, a run
+// with a window, unless --offline; a headless or offscreen run, or a window that could not
+// open, only with --online. Under CI the network scope keeps every run on this machine.
+bool IsOnlineRun(const AppOptions& options, bool headless);

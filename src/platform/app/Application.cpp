@@ -94,7 +94,7 @@ int Application::Run(const AppOptions& options) {
   headless_ = backend->headless();
   const auto posedAs = SystemInfo::ParseGraphicsDevice(options.gfxApi);
   SystemInfo::SetGraphicsDeviceType(posedAs ? *posedAs : backend->graphicsDeviceType());
-  offline_ = options.offline || headless_;
+  offline_ = !IsOnlineRun(options, headless_);
   store_ = options.store;
   PlayerLoop::deterministicLoads = headless_;
   // Headless runs take touches from a script (none without --script); so does a window that

@@ -31,7 +31,6 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   CLI::App cli{"Pushtopia: a 3D coin-pusher game", "pushtopia"};
   std::string logLevel = Debug::LevelName(out.logLevel);
   uint32_t seed = 0;
-  bool online = false;
   std::string window;
 
   cli.add_flag("--headless", out.headless, "Run without a window or sound (fixed frame time)");
@@ -42,7 +41,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   cli.add_option("--assets", out.assetDir, "The game's assets folder");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator");
   cli.add_flag("--offline", out.offline, "Send nothing over the network");
-  cli.add_flag("--online", online, "Allow the network in a headless run");
+  cli.add_flag("--online", out.online, "Allow the network in a headless or offscreen run");
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "none"}));
   cli.add_option("--script", out.script, "Replay the recorded input of a JSON file");
@@ -90,7 +89,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   }
   if (!window.empty()) ParseSize(window, out.windowWidth, out.windowHeight);
   if (out.offscreen) out.headless = true;
-  if (out.headless && !online) out.offline = true;
   Debug::ParseLevel(logLevel, out.logLevel);
   return std::nullopt;
+}
+
+bool IsOnlineRun(const AppOptions& options, bool headless) {
+  return !options.offline && (!headless || options.online);
 }

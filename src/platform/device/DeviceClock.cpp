@@ -14,11 +14,21 @@ DeviceClock::ZoneOffset& ZoneOverride() {
   return zone;
 }
 
+std::function<DeviceClock::SteadyTime()>& SteadyOverride() {
+  static std::function<DeviceClock::SteadyTime()> now;
+  return now;
+}
+
 }  // namespace
 
 DeviceClock::UtcTime DeviceClock::UtcNow() {
   if (NowOverride()) return NowOverride()();
   return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+DeviceClock::SteadyTime DeviceClock::SteadyNow() {
+  if (SteadyOverride()) return SteadyOverride()();
+  return std::chrono::steady_clock::now();
 }
 
 std::chrono::seconds DeviceClock::UtcOffset(UtcTime at) {
@@ -46,7 +56,12 @@ void DeviceClock::SetTimeZone(std::chrono::seconds fixedOffset) {
   ZoneOverride() = [fixedOffset](UtcTime) { return fixedOffset; };
 }
 
+void DeviceClock::SetSteadyNow(std::function<SteadyTime()> now) {
+  SteadyOverride() = std::move(now);
+}
+
 void DeviceClock::Restore() {
   NowOverride() = nullptr;
   ZoneOverride() = nullptr;
+  SteadyOverride() = nullptr;
 }

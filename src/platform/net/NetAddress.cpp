@@ -63,8 +63,6 @@ bool IsLoopbackHost(std::string_view host) {
 
 NetScope RunScope(bool offline) {
   const char* ci = std::getenv("CI");
-  const char* online = std::getenv("PUSHTOPIA_ONLINE");
-  const bool allowed = online != nullptr && std::string_view(online) == "1";
   const bool underCi = ci != nullptr && *ci != '\0';
-  return offline || underCi || !allowed ? NetScope::LoopbackOnly : NetScope::Any;
+  return offline || underCi ? NetScope::LoopbackOnly : NetScope::Any;
 }

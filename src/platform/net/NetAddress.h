@@ -21,7 +21,6 @@ std::optional<Endpoint> ParseEndpoint(std::string_view text, uint16_t defaultPor
 // "localhost", 127.0.0.0/8, ::1 and ::ffff:127.x.y.z; no name is looked up.
 bool IsLoopbackHost(std::string_view host);
 
-// What a run may reach. Other machines only when it is online, PUSHTOPIA_ONLINE is 1 and the
-// CI variable is not set: a desktop run under a test display, or any CI job, stays on this
-// machine whichever target it starts.
+// What a run may reach. Other machines only when it is online (the window, or --online) and
+// the CI variable is not set: any CI job stays on this machine whichever target it starts.
 NetScope RunScope(bool offline);

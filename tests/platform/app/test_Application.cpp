@@ -51,7 +51,6 @@ TEST(CommandLine, ReadsEveryOption) {
             std::nullopt);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(o.headless);
-  EXPECT_TRUE(o.offline);  // headless implies offline
   EXPECT_EQ(o.frames, 12);
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.seed, 42u);
@@ -61,10 +60,33 @@ TEST(CommandLine, ReadsEveryOption) {
   AppOptions again;  // a later value wins
   EXPECT_EQ(Parse({"--frames", "600", "--frames", "5"}, again), std::nullopt);
   EXPECT_EQ(again.frames, 5);
+}
 
-  AppOptions online;
-  EXPECT_EQ(Parse({"--headless", "--online"}, online), std::nullopt);
-  EXPECT_FALSE(online.offline);
+TEST(CommandLine, OnlyTheWindowOrAnOnlineRunMayLeaveThisMachine) {
+  struct Case {
+    std::vector<const char*> args;
+    bool windowOpens;
+    bool online;
+  };
+  const Case cases[] = {
+      {{}, true, true},  // the player's game
+      {{"--offline"}, true, false},
+      {{}, false, false},  // no window could open: a headless run
+      {{"--headless"}, false, false},
+      {{"--offscreen"}, false, false},
+      {{"--headless", "--online"}, false, true},
+      {{"--offscreen", "--online"}, false, true},
+      {{"--headless", "--online", "--offline"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* arg : c.args)
+      line += std::string(arg) + " ";
+    SCOPED_TRACE(line + (c.windowOpens ? "(window)" : "(no window)"));
+    AppOptions o;
+    ASSERT_EQ(Parse(c.args, o), std::nullopt);
+    EXPECT_EQ(IsOnlineRun(o, !c.windowOpens), c.online);
+  }
 }
 
 TEST(CommandLine, RejectsBadInputWithExitCode) {
@@ -182,6 +204,12 @@ TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
   EXPECT_TRUE(Application::isHeadless());
   EXPECT_TRUE(Application::isOffline());
 
+  // --online reaches a headless run.
+  o.online = true;
+  EXPECT_EQ(Application::Run(o), 0);
+  EXPECT_FALSE(Application::isOffline());
+  o.online = false;
+
   // The frame budget ends a run that never quits.
   Probe::frames = 0;
   dir.Write("assets/scenes/a.scene.json",
@@ -189,6 +217,7 @@ TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
   o.frames = 7;
   EXPECT_EQ(Application::Run(o), 0);
   EXPECT_EQ(Probe::frames, 7);
+  EXPECT_TRUE(Application::isOffline());
 }
 
 TEST(ApplicationRun, MissingGameFailsWithAnError) {

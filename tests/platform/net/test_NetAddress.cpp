@@ -80,25 +80,22 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
-TEST(NetAddress, OnlyAnOnlineRunThatAsksForItLeavesLoopback) {
+TEST(NetAddress, AnOnlineRunLeavesLoopbackExceptUnderCi) {
   struct Case {
     bool offline;
-    const char* online;
     const char* ci;
     NetScope scope;
   };
   const Case cases[] = {
-      {false, "1", nullptr, NetScope::Any},
-      {true, "1", nullptr, NetScope::LoopbackOnly},
-      {false, nullptr, nullptr, NetScope::LoopbackOnly},
-      {false, "yes", nullptr, NetScope::LoopbackOnly},
-      {false, "1", "true", NetScope::LoopbackOnly},
+      {false, nullptr, NetScope::Any},
+      {true, nullptr, NetScope::LoopbackOnly},
+      {false, "", NetScope::Any},
+      {false, "true", NetScope::LoopbackOnly},
+      {true, "true", NetScope::LoopbackOnly},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
-                 << "offline " << c.offline << ", PUSHTOPIA_ONLINE "
-                 << (c.online ? c.online : "unset") << ", CI " << (c.ci ? c.ci : "unset"));
-    ScopedEnv online("PUSHTOPIA_ONLINE", c.online);
+                 << "offline " << c.offline << ", CI " << (c.ci ? c.ci : "unset"));
     ScopedEnv ci("CI", c.ci);
     EXPECT_EQ(RunScope(c.offline), c.scope);
   }
