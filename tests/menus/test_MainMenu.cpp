@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITestTools.h"
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataUser.h"
@@ -103,6 +104,18 @@ TEST_F(Menu, TheShopButtonOpensTheShop) {
   menu().SelectShop();
   EXPECT_FALSE(Shown(Id::MenuMain));
   EXPECT_TRUE(Shown(Id::ShopMenu));
+}
+
+TEST_F(Menu, ALevelLeftByItsMenuButtonLeavesNothingOverTheSettingsGear) {
+  StartLevel();
+  Step(30);
+  ASSERT_TRUE(Shown(Id::IngameHUD));
+  ASSERT_TRUE(UITestTools::Click("UI/IngameHUD/Menu"));
+  Step(240);  // the loading screen's second, the room and the menu's show
+  EXPECT_TRUE(Shown(Id::MenuMain));
+  EXPECT_FALSE(Shown(Id::IngameHUD));
+  ASSERT_TRUE(UITestTools::Click("UI/MenuMain/Settings"));
+  EXPECT_TRUE(Shown(Id::Settings));
 }
 
 TEST_F(Menu, FeatureButtonsFollowTheirUnlocksEachTimeTheMenuOpens) {
