@@ -165,11 +165,15 @@ void GameResults::ShowResults(bool) {
   SetTerm(text_result.get(), title);
   SetText(text_things,
           std::to_string(session->ThingsDone) + "/" + std::to_string(session->ThingsTotal));
-  SetText(text_reward_coins, "+" + std::to_string(session->RewardCoins) + "<sprite=0>");
-  SetText(text_reward_gems, "+" + std::to_string(session->RewardGems) + "<sprite=1>");
-  if (GameObject* gems = obj_gems.get()) gems->SetActive(session->RewardGems > 0);
+  ShowRewards(session->RewardCoins, session->RewardGems);
 
   Invoke("ShowAnimResult", 0.1f);
+}
+
+void GameResults::ShowRewards(int coins, int gems) {
+  SetText(text_reward_coins, "+" + std::to_string(coins) + "<sprite=0>");
+  SetText(text_reward_gems, "+" + std::to_string(gems) + "<sprite=1>");
+  if (GameObject* line = obj_gems.get()) line->SetActive(gems > 0);
 }
 
 void GameResults::NextLevel() {
@@ -292,6 +296,9 @@ void GameResults::ActivateOffer() {
     currency->AddCoins(offer_coins, user->coin_id, user->coin_type, true);
     currency->AddGems(offer_gems);
   }
+  // The panel shows what the level paid in all, the offer included.
+  if (const SessionData* session = SessionData::data.get())
+    ShowRewards(session->RewardCoins + offer_coins, session->RewardGems + offer_gems);
   if (Animator* taken = Panel(anims, 3).get()) {
     taken->enabled = true;
     taken->Play("show", -1, 0.0f);

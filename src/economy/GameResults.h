@@ -68,4 +68,6 @@ class GameResults : public Behaviour {
   // The jingle, the cheer and the haptic pulse of the outcome.
   void PlayOutcome() const;
   void SetTerm(Text* label, const std::string& term);
+  // The reward lines: coins, and gems only when there are some.
+  void ShowRewards(int coins, int gems);
 };

@@ -2,11 +2,17 @@
 
 #include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
+#include "core/UIManager.h"
 #include "platform/reflect/TypeRegistry.h"
 
 void IngameHUD::SelectMenu() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);
-  if (IngameLogic* logic = IngameLogic::Instance.get()) logic->BackToMenu();
+  IngameLogic* logic = IngameLogic::Instance.get();
+  if (logic == nullptr || logic->isFinished) return;
+  logic->BackToMenu();
+  // Nothing else hides this screen on the way back, and the menu's settings gear stands under
+  // this button: left shown, it would take every tap meant for the gear.
+  UIManager::HideUI(UIManager::id::IngameHUD);
 }
 
 void IngameHUD::Reflect(TypeInfo<IngameHUD>& t) {

@@ -1,5 +1,6 @@
 #pragma once
-// The level's overlay: its back-to-menu control leaves the level through the game flow.
+// The level's overlay: its back-to-menu control leaves the level through the game flow and
+// takes the overlay away with it.
 
 #include "platform/scene/Behaviour.h"
 

@@ -15,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "save/DataManager.h"
 #include "save/DataUser.h"
@@ -119,6 +120,14 @@ void ShopMenu::ShowWindowHeight() {
 void ShopMenu::ShowShopMenu(bool prewarm) {
   UIManager::ShowUI(UIManager::id::ShopMenu, prewarm);
   ShowWindowHeight();
+  // The shop opens at its first row, the ad removal the menu's badge advertises, not where the
+  // player left it scrolled the last time.
+  if (RectTransform* window = rect_shop_window.get()) {
+    if (ScrollRect* scroll = window->GetComponent<ScrollRect>()) {
+      scroll->StopMovement();
+      scroll->SetVerticalNormalizedPosition(1.0f);
+    }
+  }
 }
 
 void ShopMenu::StartPurchase(const std::string& productId) {

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "core/UIManager.h"
+#include "menus/MainMenu.h"
 #include "menus/ShopMenu.h"
 #include "platform/device/Haptics.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -14,6 +15,7 @@ void ShopOfferLogic::Awake() {
 }
 
 void ShopOfferLogic::SetBadges(bool visible) {
+  if (MainMenu* menu = MainMenu::Instance.get()) menu->ShopOfferVisibility(visible);
   if (ShopMenu* shop = ShopMenu::Instance.get()) shop->ShopOfferVisibility(visible);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The ad-removal offer: while it is active the shop's badge shows and buying the ad removal
-// also pays GemsNoAdsOffer gems and CoinsNoAdsOffer coins. The pop-up opens the first time
+// The ad-removal offer: while it is active the menu's and the shop's badges show and buying the ad
+// removal also pays GemsNoAdsOffer gems and CoinsNoAdsOffer coins. The pop-up opens the first time
 // the offer is activated and not again until an ad removal has been bought.
 
 #include <string>

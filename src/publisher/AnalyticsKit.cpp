@@ -49,8 +49,27 @@ nlohmann::ordered_json AnalyticsKit::ToJson(
   return out;
 }
 
+void AnalyticsKit::RotateIfFull(const std::filesystem::path& path, std::uintmax_t incoming) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  // No file yet (or none readable): the append below reports what is wrong.
+  if (error || size == 0 || size + incoming <= MaxBytes) return;
+  const std::filesystem::path older = path.parent_path() / OlderFileName;
+  std::filesystem::rename(path, older, error);
+  if (!error) {
+    reportedRotateFailure_.clear();
+    return;
+  }
+  if (reportedRotateFailure_ == path.string()) return;
+  reportedRotateFailure_ = path.string();
+  Debug::LogWarning("analytics: cannot move ", path.string(), " to ", older.string(), ": ",
+                    error.message(), "; events are still appended to it");
+}
+
 void AnalyticsKit::Append(const std::string& line) {
-  const std::string path = Path().string();
+  const std::filesystem::path where = Path();
+  RotateIfFull(where, line.size());
+  const std::string path = where.string();
   int error = 0;
   // One buffered write of the whole line to a file opened for appending, then flushed.
   errno = 0;

@@ -28,7 +28,13 @@
 // disk. Text that is not valid UTF-8 is written with replacement characters. When a line cannot
 // be written the event is dropped and one warning names the path; further failures on that path
 // stay quiet until a line is written again.
+//
+// A phone has little room, so the file is capped: a line that would take it past MaxBytes first
+// moves it to "analytics.1.jsonl" (replacing the older one there) and starts a new file. At most
+// about twice MaxBytes are kept. When that move fails the line is still appended and one warning
+// names the path.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +47,9 @@
 class AnalyticsKit {
  public:
   static constexpr const char* FileName = "analytics.jsonl";
+  // Where the previous file goes once the current one is full.
+  static constexpr const char* OlderFileName = "analytics.1.jsonl";
+  static constexpr std::uintmax_t MaxBytes = 1024 * 1024;
 
   AnalyticsKit() = delete;
 
@@ -60,7 +69,11 @@ class AnalyticsKit {
 
  private:
   static void Append(const std::string& line);
+  // Moves a file that `incoming` more bytes would take past MaxBytes aside.
+  static void RotateIfFull(const std::filesystem::path& path, std::uintmax_t incoming);
 
   // The path of the last failed write that was reported; empty once a write succeeds.
   static inline std::string reportedFailure_;
+  // The same for a failed move aside; empty once one succeeds.
+  static inline std::string reportedRotateFailure_;
 };

@@ -38,7 +38,14 @@ void PublisherSdk::ShowBanner(const std::function<void()>&) {}
 void PublisherSdk::ShowGDPRBanner() {}
 
 void PublisherSdk::RequestGdprApplicability(const std::function<void(bool)>& callback) {
-  if (SandboxStore::active()) SandboxStore::RequestGdprApplicability(callback);
+  if (SandboxStore::active()) {
+    SandboxStore::RequestGdprApplicability(callback);
+    return;
+  }
+  // No consent service stands behind this facade, so no consent dialog can be shown: the rules
+  // are answered as not applying, and the privacy button opens the policy page instead of
+  // waiting for an answer that never comes.
+  if (callback) callback(false);
 }
 
 void PublisherSdk::ShowGDPRSettings(const std::function<void()>&) {}

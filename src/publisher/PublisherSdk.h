@@ -5,7 +5,8 @@
 // The publisher's own kit is not available to this build, so the facade is local by design:
 // nothing is ever sent over any network. Every operation returns at once, every query answers a
 // fixed value (no ad is available, nothing is premium, every price is "0$", the cohort is
-// "control"), and no callback or listener handed to it is ever invoked. The game is written to
+// "control"), and no callback or listener handed to it is ever invoked, except the consent
+// question, answered at once with "the rules do not apply". The game is written to
 // stay consistent under these answers. With `--store sandbox` the store, rewarded-video and
 // consent calls go to SandboxStore instead, which answers them locally on the frame thread. The
 // analytics calls (OnGameStarted, OnGameFinished, TrackCustomEvent) and the interstitial pacing are
@@ -67,6 +68,7 @@ class PublisherSdk {
   // Banner and consent.
   static void ShowBanner(const std::function<void()>& onBannerDisplayed = nullptr);
   static void ShowGDPRBanner();
+  // Without the sandbox store, `callback` runs at once with false (the rules do not apply).
   static void RequestGdprApplicability(const std::function<void(bool)>& callback);
   static void ShowGDPRSettings(const std::function<void()>& onSettingsClosed = nullptr);
 

@@ -133,6 +133,8 @@ TEST_F(Results, TheDoublerPaysTwiceWithoutAVideoAndContinueLeavesForTheMenu) {
   Finish(Result::win, 120, 1);
   results().ShowAnimOffer();
   EXPECT_EQ(Held(), 1000 + 2 * 60);
+  EXPECT_EQ(results().text_reward_coins->text, "+120<sprite=0>");
+  EXPECT_EQ(results().text_reward_gems->text, "+6<sprite=1>");
   results().SkipOffer();
   EXPECT_TRUE(results().IsInvoking("LoadMenu"));
   Step(70);
@@ -194,6 +196,13 @@ TEST_F(Results, TheScreenOpensTheOfferOnceTheRewardsHaveLanded) {
   results().GetOffer();  // no video to be had: the offer stays open, nothing is paid
   EXPECT_TRUE(results().but_offer->interactable);
   EXPECT_EQ(Held(), 1060);
+
+  results().AdsResultRewardCallback(false);  // skipped: still the single reward
+  EXPECT_EQ(results().text_reward_coins->text, "+60<sprite=0>");
+  results().AdsResultRewardCallback(true);  // watched to the end: paid and shown twice
+  EXPECT_EQ(Held(), 1120);
+  EXPECT_EQ(results().text_reward_coins->text, "+120<sprite=0>");
+  EXPECT_EQ(results().text_reward_gems->text, "+12<sprite=1>");
 }
 
 }  // namespace

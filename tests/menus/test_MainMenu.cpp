@@ -14,7 +14,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITestTools.h"
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataUser.h"
@@ -103,6 +105,39 @@ TEST_F(Menu, TheShopButtonOpensTheShop) {
   menu().SelectShop();
   EXPECT_FALSE(Shown(Id::MenuMain));
   EXPECT_TRUE(Shown(Id::ShopMenu));
+}
+
+TEST_F(Menu, ALevelLeftByItsMenuButtonLeavesNothingOverTheSettingsGear) {
+  StartLevel();
+  Step(30);
+  ASSERT_TRUE(Shown(Id::IngameHUD));
+  ASSERT_TRUE(UITestTools::Click("UI/IngameHUD/Menu"));
+  Step(240);  // the loading screen's second, the room and the menu's show
+  EXPECT_TRUE(Shown(Id::MenuMain));
+  EXPECT_FALSE(Shown(Id::IngameHUD));
+  ASSERT_TRUE(UITestTools::Click("UI/MenuMain/Settings"));
+  EXPECT_TRUE(Shown(Id::Settings));
+}
+
+TEST_F(Menu, TheLoadingTitleStandsOnTheMenuTitleSoTheCrossFadeShowsOne) {
+  const Scene& scene = *SceneManager::GetActiveScene();
+  const GameObject* loading = scene.Find("UI/Loading/Title");
+  const GameObject* title = scene.Find("UI/MenuMain/Title");
+  ASSERT_TRUE(loading != nullptr && title != nullptr);
+  EXPECT_EQ(loading->GetComponent<Text>()->fontSize, title->GetComponent<Text>()->fontSize);
+  const int width = Screen::width, height = Screen::height;
+  // A 16:9 phone, a tall one and a tablet.
+  for (const Vector2& size : {Vector2(1080, 1920), Vector2(1080, 2400), Vector2(1536, 2048)}) {
+    SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+    Screen::width = static_cast<int>(size.x);
+    Screen::height = static_cast<int>(size.y);
+    Vector2 a, b;
+    ASSERT_TRUE(UITestTools::ScreenCenter(*loading, a) && UITestTools::ScreenCenter(*title, b));
+    EXPECT_NEAR(a.x, b.x, 0.5f);
+    EXPECT_NEAR(a.y, b.y, 0.5f);
+  }
+  Screen::width = width;
+  Screen::height = height;
 }
 
 TEST_F(Menu, FeatureButtonsFollowTheirUnlocksEachTimeTheMenuOpens) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITestTools.h"
 #include "save/DataSettings.h"
 
 namespace {
@@ -185,17 +186,19 @@ TEST_F(Settings, TheListStartsAtTheDeviceLanguageAndAChoiceChangesTheTexts) {
   EXPECT_EQ(QualityLabel(), Localization::Get("QualityLow", "de"));
 }
 
-TEST_F(Settings, PrivacyOpensThePageOnlyWhenAStoreSaysConsentRulesDoNotApply) {
+TEST_F(Settings, PrivacyOpensThePageWhereConsentRulesDoNotApply) {
   Boot();
-  menu().SelectGDPR();
-  Step(5);
-  EXPECT_EQ(OpenUrl::openedCount(), 0) << "the fixed facade never answers";
+  Step(120);  // past the menu's show
+  ASSERT_TRUE(UITestTools::Click("UI/MenuMain/Settings"));
+  Step(30);
+  ASSERT_TRUE(UITestTools::Click("UI/Settings/Panel/Privacy"));
+  EXPECT_EQ(OpenUrl::openedCount(), 1) << "the shipped facade answers at once";
+  EXPECT_EQ(OpenUrl::lastOpened(), menu().privacy_url);
 
   SandboxStore::SetActive(true);
   menu().SelectGDPR();
   Step(2);
-  EXPECT_EQ(OpenUrl::openedCount(), 1);
-  EXPECT_EQ(OpenUrl::lastOpened(), menu().privacy_url);
+  EXPECT_EQ(OpenUrl::openedCount(), 2);
 }
 
 TEST(OpenUrlTest, OnlyWebAddressesAreOpened) {

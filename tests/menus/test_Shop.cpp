@@ -5,6 +5,7 @@
 #include "core/SessionData.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
+#include "menus/MainMenu.h"
 #include "menus/RestorePurchasesLogic.h"
 #include "menus/ShopMenu.h"
 #include "menus/ShopMoreCurrency.h"
@@ -13,7 +14,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITestTools.h"
 #include "save/DataCurrency.h"
 #include "save/DataGame.h"
 #include "save/DataUser.h"
@@ -183,18 +186,23 @@ TEST_F(Shop, AStartedStoreShowsItsPricesAndThePurchasedDoubler) {
 
 TEST_F(Shop, ThePopUpOpensOnceWhileTheBadgesFollowTheOffer) {
   Haptics::SetEnabled(true);
+  // Both badges, the menu's and the shop's, always agree with the offer.
+  auto badges = [this](bool shown) {
+    EXPECT_EQ(MainMenu::Instance->obj_shop_offer->activeSelf(), shown);
+    EXPECT_EQ(shop().obj_shop_offer->activeSelf(), shown);
+  };
   EXPECT_FALSE(offer().IsShopOffer);
-  EXPECT_FALSE(shop().obj_shop_offer->activeSelf());
+  badges(false);
   offer().ShowNoAdsOffer();
   EXPECT_TRUE(offer().IsShopOffer);
-  EXPECT_TRUE(shop().obj_shop_offer->activeSelf());
+  badges(true);
   EXPECT_TRUE(DataGame::data->offer_no_ads_shown);
   EXPECT_EQ(Haptics::playedCount(HapticType::Success), 1);
 
   offer().HideNoAdsOffer();
-  EXPECT_FALSE(shop().obj_shop_offer->activeSelf());
+  badges(false);
   offer().ShowNoAdsOffer();
-  EXPECT_TRUE(shop().obj_shop_offer->activeSelf());
+  badges(true);
   EXPECT_EQ(Haptics::playedCount(HapticType::Success), 1) << "the pop-up came only once";
 
   // Buying the ad removal now pays the offer and resets it for a later one.
@@ -204,7 +212,7 @@ TEST_F(Shop, ThePopUpOpensOnceWhileTheBadgesFollowTheOffer) {
   EXPECT_EQ(Coins(), coins + ShopMenu::CoinsNoAdsOffer);
   EXPECT_FALSE(offer().IsShopOffer);
   EXPECT_FALSE(DataGame::data->offer_no_ads_shown);
-  EXPECT_FALSE(shop().obj_shop_offer->activeSelf());
+  badges(false);
 
   shop().OnPurchaseComplete(ShopMenu::IAP_NoAdsID);
   EXPECT_EQ(Gems(), gems + ShopMenu::GemsNoAdsOffer) << "no offer, no gems";
@@ -229,6 +237,24 @@ TEST_F(Shop, MissingGemsOpenTheGemPanelWithTheShortfallInTheHeader) {
   more().CloseMoreCurrency();
   more().CloseMoreCurrency();
   EXPECT_FALSE(more().isActive);
+}
+
+TEST_F(Shop, TheShopOpensAtItsFirstRowHoweverFarItWasScrolled) {
+  ScrollRect& window = *shop().rect_shop_window->GetComponent<ScrollRect>();
+  Step(120);  // past the menu's show
+  MainMenu::Instance->SelectShop();
+  Step(30);
+  // A finger on a gem pack pushes the list up, as a player reaches for the coin packs.
+  ASSERT_TRUE(UITestTools::Drag(shop().but_gems[0]->gameObject(), Vector2(0.0f, 400.0f)));
+  Step(30);
+  ASSERT_LT(window.verticalNormalizedPosition(), 0.9f) << "the drag scrolled down the list";
+  shop().SelectClose();
+  Step(30);
+
+  MainMenu::Instance->SelectShop();
+  EXPECT_FLOAT_EQ(window.verticalNormalizedPosition(), 1.0f);
+  Step(30);
+  EXPECT_FLOAT_EQ(window.verticalNormalizedPosition(), 1.0f) << "no glide carried it on";
 }
 
 TEST_F(Shop, TheWindowHasTheFullHeightOutsideTheChineseEdition) {

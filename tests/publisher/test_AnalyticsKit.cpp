@@ -125,6 +125,47 @@ TEST_F(AnalyticsKitTest, AppendsToTheFileOfTheCurrentDataDirectory) {
   EXPECT_EQ(there[0]["levelNumber"], "00002");
 }
 
+// A file of exactly `bytes` bytes of whole JSON lines.
+std::string FullFile(std::uintmax_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() + 64 <= bytes; ++i)
+    text += R"({"old": )" + std::to_string(i) + "}\n";
+  const std::string pad = R"({"pad": ""})";
+  return text + R"({"pad": ")" + std::string(bytes - text.size() - pad.size() - 1, 'x') + "\"}\n";
+}
+
+TEST_F(AnalyticsKitTest, AFullFileMovesAsideAndReplacesTheOlderOne) {
+  const std::string older = AnalyticsKit::OlderFileName;
+  dir.Write(older, "{\"oldest\": true}\n");
+  dir.Write(AnalyticsKit::FileName, FullFile(AnalyticsKit::MaxBytes - 150));
+  PublisherAnalytics::OnGameStarted("00001");
+  EXPECT_EQ(Lines().back()["levelNumber"], "00001") << "a line that fits is appended";
+  EXPECT_EQ(dir.Read(older), "{\"oldest\": true}\n");
+
+  const std::string full = FullFile(AnalyticsKit::MaxBytes);
+  dir.Write(AnalyticsKit::FileName, full);
+  PublisherAnalytics::OnGameStarted("00002");
+  EXPECT_EQ(dir.Read(older), full);
+  const std::vector<json> lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["levelNumber"], "00002");
+}
+
+TEST_F(AnalyticsKitTest, AFullFileThatCannotMoveKeepsItsEventsAndWarnsOnce) {
+  fs::create_directories(dir / AnalyticsKit::OlderFileName / "busy");
+  dir.Write(AnalyticsKit::FileName, FullFile(AnalyticsKit::MaxBytes));
+  PublisherAnalytics::OnGameStarted("00001");
+  PublisherAnalytics::OnGameStarted("00002");
+  const std::string path = (dir / AnalyticsKit::FileName).string();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << log.Problems();
+  EXPECT_EQ(log.Count(LogLevel::Warning, path), 1u) << log.Problems();
+  log.Clear();
+  const std::vector<json> lines = Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2]["levelNumber"], "00001");
+  EXPECT_EQ(lines.back()["levelNumber"], "00002");
+}
+
 TEST_F(AnalyticsKitTest, WriteFailureWarnsOnceNamingThePathAndPlayGoesOn) {
   const struct {
     const char* what;

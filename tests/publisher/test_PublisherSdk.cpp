@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PublisherFixture.h"
 #include "platform/scene/Behaviour.h"
@@ -37,6 +38,15 @@ TEST_F(PublisherSdkTest, QueriesGiveTheFixedAnswers) {
   }
 }
 
+TEST_F(PublisherSdkTest, ConsentRulesAreAnsweredAsNotApplyingAtOnce) {
+  std::vector<bool> answers;
+  PublisherSdk::RequestGdprApplicability([&answers](bool applies) { answers.push_back(applies); });
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  PublisherSdk::RequestGdprApplicability(nullptr);  // nobody to tell: nothing happens
+  Step(60);
+  EXPECT_EQ(answers.size(), 1u) << "answered once, not again later";
+}
+
 TEST_F(PublisherSdkTest, CallbacksAndListenerAreNeverInvokedAndNothingIsRecorded) {
   int calls = 0;
   CountingShop* shop = GameObject::Create("Shop")->AddComponent<CountingShop>();
@@ -47,7 +57,6 @@ TEST_F(PublisherSdkTest, CallbacksAndListenerAreNeverInvokedAndNothingIsRecorded
   PublisherSdk::ShowBanner([&calls] { ++calls; });
   PublisherSdk::ShowBanner();
   PublisherSdk::ShowGDPRBanner();
-  PublisherSdk::RequestGdprApplicability([&calls](bool) { ++calls; });
   PublisherSdk::ShowGDPRSettings([&calls] { ++calls; });
   PublisherSdk::ShowGDPRSettings();
   PublisherSdk::OnRewardedVideoButtonShown("rewardedGetDouble");
