@@ -8,6 +8,7 @@
 #include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
+#include "level/SkinsManager.h"
 #include "look/WeatherManager.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuSettings.h"
@@ -36,8 +37,10 @@ void CoreManager::LoadGame() {
 }
 
 void CoreManager::LoadRoom() {
-  if (RoomManager::Instance && DataUser::data)
+  if (RoomManager::Instance && DataUser::data) {
+    DataUser::data->CheckRoom(RoomManager::Instance->maxRooms);
     RoomManager::Instance->LoadRoom(DataUser::data->cur_room);
+  }
 }
 
 void CoreManager::PrepareMenu() {
@@ -52,6 +55,9 @@ void CoreManager::PrepareMenu() {
   DataProgress* progress = DataProgress::data.get();
   DataUser* user = DataUser::data.get();
   if (session != nullptr && progress != nullptr && user != nullptr) {
+    if (const SkinsManager* skins = SkinsManager::Instance.get()) {
+      user->CheckSkin(skins->SkinCount(user->coin_type));
+    }
     if (progress->lvl_success < progress->lvl_bonus) {
       session->LevelType = SessionData::LvlType::simple;
     } else {
@@ -99,6 +105,7 @@ void CoreManager::ChooseThing() {
     return;
   }
   const int count = RoomManager::Instance->GetThingsCount(room);
+  user->CheckRoomThings(room, count);
   if (user->things_done[r] < count) {
     session->CurThing = user->things_done[r];
     return;

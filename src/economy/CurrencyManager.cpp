@@ -1,6 +1,7 @@
 #include "economy/CurrencyManager.h"
 
 #include "audio/AudioManager.h"
+#include "core/Counts.h"
 #include "economy/GameCurrencyUI.h"
 #include "menus/ShopMoreCurrency.h"
 #include "platform/app/Debug.h"
@@ -32,9 +33,9 @@ void CurrencyManager::AddCoins(int count, int id, int type, bool playSnd) {
   int* stored = Coins(type, id);
   if (stored == nullptr) return;
   coins_cur = *stored;
-  coins_end = coins_cur + count;
+  coins_end = SaturatingAdd(coins_cur, count);
   coins_change = StepFor(count);
-  *stored += count;
+  *stored = coins_end;
   const DataUser* user = DataUser::data.get();
   if (user != nullptr && type == user->coin_type && id == user->coin_id) {
     InvokeRepeating("AddCoinsHUD", 0.0f, updateHUD);
@@ -45,10 +46,10 @@ void CurrencyManager::DeductCoins(int count, int id, int type) {
   int* stored = Coins(type, id);
   if (stored == nullptr) return;
   coins_cur = *stored;
-  coins_end = coins_cur - count;
+  coins_end = SaturatingAdd(coins_cur, -static_cast<int64_t>(count));
   coins_change = StepFor(count);
   InvokeRepeating("DeductCoinsHUD", 0.0f, updateHUD);
-  *stored -= count;
+  *stored = coins_end;
 }
 
 void CurrencyManager::AddGems(int count) {
@@ -56,10 +57,10 @@ void CurrencyManager::AddGems(int count) {
   DataCurrency* currency = DataCurrency::data.get();
   if (currency == nullptr) return;
   gems_cur = currency->gems;
-  gems_end = gems_cur + count;
+  gems_end = SaturatingAdd(gems_cur, count);
   gems_change = StepFor(count);
   InvokeRepeating("AddGemsHUD", 0.0f, updateHUD);
-  currency->gems += count;
+  currency->gems = gems_end;
 }
 
 void CurrencyManager::DeductGems(int count) {
@@ -67,10 +68,10 @@ void CurrencyManager::DeductGems(int count) {
   DataCurrency* currency = DataCurrency::data.get();
   if (currency == nullptr) return;
   gems_cur = currency->gems;
-  gems_end = gems_cur - count;
+  gems_end = SaturatingAdd(gems_cur, -static_cast<int64_t>(count));
   gems_change = StepFor(count);
   InvokeRepeating("DeductGemsHUD", 0.0f, updateHUD);
-  currency->gems -= count;
+  currency->gems = gems_end;
 }
 
 void CurrencyManager::TryDeductGems(int value, CurrencyCallBack success) {

@@ -41,6 +41,11 @@ const Prefab* SkinsManager::CoinTemplate(int type, int id) const {
   return coin_skins[type].obj[id].get();
 }
 
+int SkinsManager::SkinCount(int type) const {
+  if (type < 0 || static_cast<size_t>(type) >= coin_skins.size()) return 0;
+  return static_cast<int>(coin_skins[static_cast<size_t>(type)].obj.size());
+}
+
 void SkinsManager::Reflect(TypeInfo<SkinsManager>& t) {
   t.Field("coin_skins", &SkinsManager::coin_skins)
       .Field("physMat_coins", &SkinsManager::physMat_coins)

@@ -30,6 +30,8 @@ class SkinsManager : public Behaviour {
   void Awake() override;
   // The template of skin (type, id), or null (with a warning) when the scene has none.
   const Prefab* CoinTemplate(int type, int id) const;
+  // How many skins `type` has; 0 for a type the scene does not list.
+  int SkinCount(int type) const;
 
   static void Reflect(TypeInfo<SkinsManager>& t);
 };

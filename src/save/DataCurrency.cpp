@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/Counts.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "save/SavedNumbers.h"
 
 namespace {
 // The coins of the first skin a new player starts with.
@@ -18,30 +20,36 @@ bool DataCurrency::Initialize() {
 }
 
 void DataCurrency::DefaultValues() {
-  // A negative size from the scene makes an empty grid rather than a huge one.
-  const int skins = std::max(0, MaxSkins);
-  coins = IntGrid(2, skins);
-  if (skins > 0) coins.At(0, 0) = kStartCoins;
+  coins = DefaultCoins();
   gems = 0;
   stars = 0;
 }
 
+IntGrid DataCurrency::DefaultCoins() const {
+  // A negative size from the scene makes an empty grid rather than a huge one.
+  const int skins = std::max(0, MaxSkins);
+  IntGrid start(2, skins);
+  if (skins > 0) start.At(0, 0) = kStartCoins;
+  return start;
+}
+
+template <typename Row>
+void DataCurrency::Rows(Row&& row) {
+  row("coins", coins);
+  row("gems", gems);
+  row("stars", stars);
+}
+
 void DataCurrency::Load() {
-  file = DataManager::GetSettings(SaveLocation::File, _path);
-  cache = DataManager::GetSettings(SaveLocation::Cache, _path);
-  DefaultValues();
-  DataManager::VerifyBackup(file);
-  DataManager::CacheFile(cache);
-  DataManager::Read("coins", coins, cache);
-  DataManager::Read("gems", gems, cache);
-  DataManager::Read("stars", stars, cache);
+  DataManager::LoadStore(*this);
+  FitShape(_path, "coins", coins, DefaultCoins());
+  ClampEach(_path, "coins", coins.values, 0, kMaxCount);
+  ClampCount(_path, "gems", gems, kMaxCount);
+  ClampCount(_path, "stars", stars, kMaxCount);
 }
 
 void DataCurrency::Save() {
-  DataManager::Write("coins", coins, cache);
-  DataManager::Write("gems", gems, cache);
-  DataManager::Write("stars", stars, cache);
-  DataManager::StoreCache(cache);
+  DataManager::SaveStore(*this);
 }
 
 PT_REGISTER_COMPONENT(DataCurrency, Behaviour);

@@ -38,4 +38,11 @@ class DataCurrency : public Behaviour, public IData {
   void DefaultValues();
   void Load() override;
   void Save() override;
+  // Every stored row as row(key, field), in file order (see DataManager::LoadStore).
+  template <typename Row>
+  void Rows(Row&& row);
+
+ private:
+  // All 0 but the start coins of skin [0, 0].
+  IntGrid DefaultCoins() const;
 };

@@ -1,6 +1,8 @@
 #include "save/DataGame.h"
 
+#include "core/StaticData.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "save/SavedNumbers.h"
 
 bool DataGame::Initialize() {
   return DataManager::Register(data, this);
@@ -15,28 +17,23 @@ void DataGame::DefaultValues() {
   rooms_window_offset = 0.f;
 }
 
+template <typename Row>
+void DataGame::Rows(Row&& row) {
+  row("difficulty", difficulty);
+  row("reward_gift_show", reward_gift_show);
+  row("review_shown", review_shown);
+  row("offer_no_ads_shown", offer_no_ads_shown);
+  row("skins_window_offset", skins_window_offset);
+  row("rooms_window_offset", rooms_window_offset);
+}
+
 void DataGame::Load() {
-  file = DataManager::GetSettings(SaveLocation::File, _path);
-  cache = DataManager::GetSettings(SaveLocation::Cache, _path);
-  DefaultValues();
-  DataManager::VerifyBackup(file);
-  DataManager::CacheFile(cache);
-  DataManager::Read("difficulty", difficulty, cache);
-  DataManager::Read("reward_gift_show", reward_gift_show, cache);
-  DataManager::Read("review_shown", review_shown, cache);
-  DataManager::Read("offer_no_ads_shown", offer_no_ads_shown, cache);
-  DataManager::Read("skins_window_offset", skins_window_offset, cache);
-  DataManager::Read("rooms_window_offset", rooms_window_offset, cache);
+  DataManager::LoadStore(*this);
+  ClampCount(_path, "difficulty", difficulty, StaticData::MaxDifficulty);
 }
 
 void DataGame::Save() {
-  DataManager::Write("difficulty", difficulty, cache);
-  DataManager::Write("reward_gift_show", reward_gift_show, cache);
-  DataManager::Write("review_shown", review_shown, cache);
-  DataManager::Write("offer_no_ads_shown", offer_no_ads_shown, cache);
-  DataManager::Write("skins_window_offset", skins_window_offset, cache);
-  DataManager::Write("rooms_window_offset", rooms_window_offset, cache);
-  DataManager::StoreCache(cache);
+  DataManager::SaveStore(*this);
 }
 
 PT_REGISTER_COMPONENT(DataGame, Behaviour);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <utility>
 
 #include "core/SessionData.h"
@@ -29,6 +30,23 @@ std::vector<IData*> LiveStores() {
     if (store) stores.push_back(store.get());
   }
   return stores;
+}
+
+// Why the file at `settings` cannot be used as it is: its counter does not read, or some of
+// `keys` hold values that do not read back as their types (those go into `damagedKeys`).
+// Empty for a usable file.
+std::string ReadBackProblem(const SaveSettings& settings, const std::vector<StoredKey>& keys,
+                            std::vector<std::string>& damagedKeys) {
+  const LoadResult<int> counter = SaveFile::Load<int>(kBackupKey, settings);
+  if (!counter.ok) return counter.error;
+  std::string problem;
+  for (const StoredKey& stored : keys) {
+    std::string why = stored.problem(stored.key, settings);
+    if (why.empty()) continue;
+    damagedKeys.push_back(stored.key);
+    problem += (problem.empty() ? "" : "; ") + why;
+  }
+  return problem;
 }
 
 }  // namespace
@@ -71,24 +89,36 @@ SaveSettings DataManager::GetSettings(SaveLocation location, const std::string& 
   return settings;
 }
 
-void DataManager::VerifyBackup(const SaveSettings& settings) {
-  const LoadResult<int> counter = SaveFile::Load<int>(kBackupKey, settings);
-  StorageResult verified = StorageResult::Failure(counter.error);
-  if (counter.ok) verified = SaveFile::CreateBackup(settings);
-  if (counter.ok && !verified.ok) {
+void DataManager::VerifyBackup(const SaveSettings& settings, const std::vector<StoredKey>& keys) {
+  std::vector<std::string> damagedKeys;
+  const std::string problem = ReadBackProblem(settings, keys, damagedKeys);
+  StorageResult verified = StorageResult::Failure(problem);
+  if (problem.empty()) verified = SaveFile::CreateBackup(settings);
+  if (problem.empty() && !verified.ok) {
     // The file itself is good; only its copy could not be written (a full disk, say).
     // Restoring the older copy over it would throw away the last launch's progress.
     Debug::LogWarning("Verify backup failed. Backup not written: ", settings.path,
                       " Error: ", verified.error);
   } else if (!verified.ok) {
-    if (SaveFile::RestoreBackup(settings)) {
+    SaveSettings backup = settings;
+    backup.path = std::filesystem::absolute(SaveFile::BackupPath(settings)).string();
+    std::vector<std::string> ignored;
+    const std::string backupProblem =
+        SaveFile::FileExists(backup) ? ReadBackProblem(backup, keys, ignored) : std::string();
+    const bool restored = backupProblem.empty() && SaveFile::RestoreBackup(settings);
+    if (restored) {
       Debug::LogWarning("Verify backup failed. Restore backup done: ", settings.path);
     } else if (FirstLaunch()) {
       Debug::Log("First launch. Skip the backup");
     } else {
       Debug::LogWarning("Verify backup failed. Restore backup failed: ", settings.path,
-                        " Error: ", verified.error);
+                        " Error: ", verified.error,
+                        backupProblem.empty() ? "" : "; the backup is no better: ", backupProblem);
     }
+    // With no good copy to go back to, the keys that cannot be read take their defaults; the
+    // rest of the player's file stays.
+    if (!restored && !damagedKeys.empty())
+      SaveFile::DropDamagedKeys(damagedKeys, problem, settings);
   }
   const int launches = SaveFile::Load<int>(kBackupKey, 0, settings);
   // Already reported by the failed write: the save points stay quiet until one works.

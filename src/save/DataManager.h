@@ -15,6 +15,13 @@
 #include "platform/storage/SaveFile.h"
 #include "save/IData.h"
 
+// One stored row as the backup check sees it: its key, and why the value under it does not
+// read back as the row's type (empty when it does, or when the key is missing).
+struct StoredKey {
+  std::string key;
+  std::string (*problem)(const std::string& key, const SaveSettings& settings);
+};
+
 class DataManager : public Behaviour {
  public:
   // The stores found in the scene, in scene order (a second store of a class is left out).
@@ -32,8 +39,11 @@ class DataManager : public Behaviour {
   // and no compression, read and written at `location`.
   static SaveSettings GetSettings(SaveLocation location, const std::string& path);
   // Before a store reads its file: backs up a readable file, restores the backup of one that
-  // cannot be read, and counts the launch under "backup" in the file itself.
-  static void VerifyBackup(const SaveSettings& settings);
+  // cannot be read, and counts the launch under "backup" in the file itself. A file is readable
+  // when its counter and every one of `keys` present read back as their types; a backup is
+  // restored only when it is readable the same way. Without one, the unreadable keys are
+  // dropped (the bytes kept aside first) so they take their defaults.
+  static void VerifyBackup(const SaveSettings& settings, const std::vector<StoredKey>& keys = {});
   static void SaveAllData();
   // Every store's file text followed by "|", after saving each store.
   static std::vector<uint8_t> GetByteData();
@@ -51,6 +61,33 @@ class DataManager : public Behaviour {
     instance = store;
     return true;
   }
+  // What every store's Load and Save do with the rows that its Rows(row) lists as
+  // row(key, field), in file order.
+  template <typename Store>
+  static void LoadStore(Store& store) {
+    store.file = GetSettings(SaveLocation::File, store.path());
+    store.cache = GetSettings(SaveLocation::Cache, store.path());
+    store.DefaultValues();
+    std::vector<StoredKey> keys;
+    store.Rows([&keys](const char* key, auto& field) { keys.push_back(KeyOf(key, field)); });
+    VerifyBackup(store.file, keys);
+    CacheFile(store.cache);
+    store.Rows([&store](const char* key, auto& field) { Read(key, field, store.cache); });
+  }
+  template <typename Store>
+  static void SaveStore(Store& store) {
+    store.Rows([&store](const char* key, auto& field) { Write(key, field, store.cache); });
+    StoreCache(store.cache);
+  }
+  template <typename Field>
+  static StoredKey KeyOf(const char* key, const Field&) {
+    using T = typename Stored<Field>::type;
+    return {key, [](const std::string& k, const SaveSettings& settings) {
+              const LoadResult<T> read = SaveFile::Load<T>(k, settings);
+              return read.ok || read.problem == LoadError::MissingKey ? std::string() : read.error;
+            }};
+  }
+
   // Reads the whole file into the memory copy that the keyed reads and writes below use.
   static void CacheFile(const SaveSettings& cache);
   // `field` takes the value under `key`; a missing key leaves it as it is.

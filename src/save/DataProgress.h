@@ -33,4 +33,7 @@ class DataProgress : public Behaviour, public IData {
   void DefaultValues();
   void Load() override;
   void Save() override;
+  // Every stored row as row(key, field), in file order (see DataManager::LoadStore).
+  template <typename Row>
+  void Rows(Row&& row);
 };

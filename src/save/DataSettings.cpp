@@ -2,6 +2,7 @@
 
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "save/SavedNumbers.h"
 
 bool DataSettings::Initialize() {
   return DataManager::Register(data, this);
@@ -16,28 +17,28 @@ void DataSettings::DefaultValues() {
   lang = Localization::currentLanguage();
 }
 
+template <typename Row>
+void DataSettings::Rows(Row&& row) {
+  row("quality", quality);
+  row("haptic", haptic);
+  row("volume_sound", volume_sound);
+  row("volume_music", volume_ambient);
+  row("sensitivity", sensitivity);
+  row("lang", lang);
+}
+
 void DataSettings::Load() {
-  file = DataManager::GetSettings(SaveLocation::File, _path);
-  cache = DataManager::GetSettings(SaveLocation::Cache, _path);
-  DefaultValues();
-  DataManager::VerifyBackup(file);
-  DataManager::CacheFile(cache);
-  DataManager::Read("quality", quality, cache);
-  DataManager::Read("haptic", haptic, cache);
-  DataManager::Read("volume_sound", volume_sound, cache);
-  DataManager::Read("volume_music", volume_ambient, cache);
-  DataManager::Read("sensitivity", sensitivity, cache);
-  DataManager::Read("lang", lang, cache);
+  DataManager::LoadStore(*this);
+  CheckIndex(_path, "quality", quality, 0, kQualityCount, 0);
+  CheckSetting(_path, "sensitivity", sensitivity, kMinSensitivity, kMaxSensitivity, 1.0f);
+  // Without a table (a test scene, say) there is nothing to check the code against.
+  if (Localization::loaded()) {
+    CheckChoice(_path, "lang", lang, Localization::languages(), Localization::currentLanguage());
+  }
 }
 
 void DataSettings::Save() {
-  DataManager::Write("quality", quality, cache);
-  DataManager::Write("haptic", haptic, cache);
-  DataManager::Write("volume_sound", volume_sound, cache);
-  DataManager::Write("volume_music", volume_ambient, cache);
-  DataManager::Write("sensitivity", sensitivity, cache);
-  DataManager::Write("lang", lang, cache);
-  DataManager::StoreCache(cache);
+  DataManager::SaveStore(*this);
 }
 
 PT_REGISTER_COMPONENT(DataSettings, Behaviour);

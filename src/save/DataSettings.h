@@ -33,4 +33,12 @@ class DataSettings : public Behaviour, public IData {
   void DefaultValues();
   void Load() override;
   void Save() override;
+  // Every stored row as row(key, field), in file order (see DataManager::LoadStore).
+  template <typename Row>
+  void Rows(Row&& row);
+
+  // Quality indexes 0 High, 1 Normal, 2 Low; the range of the sensitivity slider.
+  static constexpr int kQualityCount = 3;
+  static constexpr float kMinSensitivity = 0.5f;
+  static constexpr float kMaxSensitivity = 1.5f;
 };

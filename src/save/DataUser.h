@@ -57,4 +57,23 @@ class DataUser : public Behaviour, public IData {
   int ThingsDoneIn(int room) const;
   void Load() override;
   void Save() override;
+  // Every stored row as row(key, field), in file order (see DataManager::LoadStore).
+  template <typename Row>
+  void Rows(Row&& row);
+
+  // Saved numbers that pick an entry of a table the store does not hold: each one outside its
+  // table falls back to its default with a warning naming the key. For the room catalogue's
+  // count of rooms; for the things of `room`'s loaded content; for the skins of the type in use.
+  void CheckRoom(int roomCount);
+  void CheckRoomThings(int room, int thingCount);
+  void CheckSkin(int skinsOfType);
+
+  static constexpr int kCoinTypes = 2;
+  static constexpr size_t kMenuButtons = 4;
+
+ private:
+  // Every skin locked but [0, 0].
+  BoolGrid DefaultSkins() const;
+  // The ranges the store knows itself: lengths, counts, the coin type.
+  void CheckLoaded();
 };

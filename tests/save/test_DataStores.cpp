@@ -118,7 +118,7 @@ TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
   DataCurrency::data->gems = 12;
   DataCurrency::data->stars = 3;
   DataGame& game = *DataGame::data;
-  game.difficulty = -2;
+  game.difficulty = 4;
   game.reward_gift_show = 7;
   game.review_shown = 1;
   game.offer_no_ads_shown = true;
@@ -135,7 +135,7 @@ TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
   settings.haptic = true;
   settings.volume_sound = 0.5f;
   settings.volume_ambient = 0.2f;
-  settings.sensitivity = 1.7f;
+  settings.sensitivity = 1.3f;
   settings.lang = "ja";
   DataManager::SaveAllData();
 
@@ -219,7 +219,7 @@ TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
   EXPECT_EQ(DataCurrency::data->gems, 12);
   EXPECT_EQ(DataCurrency::data->stars, 3);
   const DataGame& g = *DataGame::data;
-  EXPECT_EQ(g.difficulty, -2);
+  EXPECT_EQ(g.difficulty, 4);
   EXPECT_EQ(g.reward_gift_show, 7);
   EXPECT_EQ(g.review_shown, 1);
   EXPECT_TRUE(g.offer_no_ads_shown);
@@ -236,36 +236,48 @@ TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
   EXPECT_TRUE(s.haptic);
   EXPECT_FLOAT_EQ(s.volume_sound, 0.5f);
   EXPECT_FLOAT_EQ(s.volume_ambient, 0.2f);
-  EXPECT_FLOAT_EQ(s.sensitivity, 1.7f);
+  EXPECT_FLOAT_EQ(s.sensitivity, 1.3f);
   EXPECT_EQ(s.lang, "ja");
 }
 
-TEST_F(DataStoresTest, StoredArraysReplaceTheDefaultsWhateverTheirLength) {
+// Every index the game takes from the tables is in range for them, whatever length the file
+// gave them: what fits is kept, the rest is cut or comes from the defaults.
+TEST_F(DataStoresTest, StoredTablesArePaddedOrCutToTheirSize) {
   Launch();
   const SaveSettings user = FileOf("dataUser.es3");
   ASSERT_TRUE(SaveFile::Save("random_thing", std::vector<int>(20, 3), user));
   ASSERT_TRUE(SaveFile::Save("unlock_buttons", std::vector<int>{1, 1, 1, 1, 1, 1}, user));
-  ASSERT_TRUE(SaveFile::Save("unlock_skins", BoolGrid(2, 40), user));
-  ASSERT_TRUE(SaveFile::Save("coins", IntGrid(2, 8), FileOf("dataCurrency.es3")));
-  // A key holding another type keeps its default; the keys beside it still load.
-  ASSERT_TRUE(SaveFile::Save("coin_id", std::string("seven"), user));
+  BoolGrid wideSkins(2, 40);
+  wideSkins.At(1, 5) = 1;
+  ASSERT_TRUE(SaveFile::Save("unlock_skins", wideSkins, user));
+  IntGrid narrowCoins(2, 8);
+  narrowCoins.At(1, 7) = 70;
+  ASSERT_TRUE(SaveFile::Save("coins", narrowCoins, FileOf("dataCurrency.es3")));
   ASSERT_TRUE(SaveFile::Save("cur_room", 4, user));
 
   AllowProblems();
   log.Clear();
   Launch();
   const DataUser& u = *DataUser::data;
-  EXPECT_EQ(u.random_thing, std::vector<int>(20, 3));
-  EXPECT_EQ(u.unlock_buttons.size(), 6u);
-  EXPECT_EQ(u.unlock_coins.cols, 40);
+  std::vector<int> padded(20, 3);
+  padded.resize(32, -1);
+  EXPECT_EQ(u.random_thing, padded);
+  EXPECT_EQ(u.unlock_buttons, std::vector<int>(4, 1));
+  EXPECT_EQ(u.unlock_coins.cols, 32);
+  EXPECT_TRUE(u.unlock_coins.At(1, 5));
   EXPECT_FALSE(u.unlock_coins.At(0, 0));  // the stored grid, not the default
-  EXPECT_EQ(u.unlock_rooms.size(), 32u);  // not stored: the default size
-  EXPECT_EQ(DataCurrency::data->coins, IntGrid(2, 8));
-  EXPECT_EQ(u.coin_id, 0);
+  const IntGrid& coins = DataCurrency::data->coins;
+  ASSERT_EQ(coins.cols, 32);
+  EXPECT_EQ(coins.At(1, 7), 70);
+  EXPECT_EQ(coins.At(0, 0), 0);
+  EXPECT_EQ(coins.At(1, 31), 0);
   EXPECT_EQ(u.cur_room, 4);
   const std::vector<std::string> warnings = Warnings();
-  ASSERT_EQ(warnings.size(), 1u) << log.Problems();
-  EXPECT_NE(warnings[0].find("\"coin_id\""), std::string::npos) << warnings[0];
+  ASSERT_EQ(warnings.size(), 4u) << log.Problems();
+  for (const char* key :
+       {"\"random_thing\"", "\"unlock_buttons\"", "\"unlock_skins\"", "\"coins\""}) {
+    EXPECT_NE(log.Problems().find(key), std::string::npos) << key;
+  }
 }
 
 TEST_F(DataStoresTest, SecondStoreOfAClassRemovesItselfAndLoadsNothing) {

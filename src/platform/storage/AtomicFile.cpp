@@ -43,6 +43,14 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// A fresh temporary file. Whatever holds the name already (a crashed write's leftover, or a
+// link planted there) is unlinked, never followed: the exclusive create then fails rather than
+// write through anything that reappears at the name in between.
+int CreateTemp(const std::string& temp) {
+  ::unlink(temp.c_str());
+  return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 // A failed step: remove the temporary file so nothing half-written stays behind.
 StorageResult Abandon(int fd, const std::string& temp, const std::string& what) {
   const int err = errno;
@@ -86,7 +94,7 @@ StorageResult AtomicFile::Write(const std::filesystem::path& path, std::string_v
   if (fault) {
     Injected();
   } else {
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = CreateTemp(temp);
   }
   if (fd < 0) return StorageResult::Failure("cannot create " + temp + ": " + ErrorText(errno));
 

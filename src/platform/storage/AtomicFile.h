@@ -2,7 +2,8 @@
 // Replaces a whole file so that a crash or power loss at any moment leaves either the old file or
 // the new one, never a torn one: the bytes go to "<file>.tmp" beside the target, are synced to
 // disk, and the temporary file is renamed over the target. Readers never look at "<file>.tmp";
-// a leftover one from a crashed write is overwritten by the next write.
+// a leftover one from a crashed write is removed by the next write, and a link at that name is
+// removed, never followed.
 
 #include <filesystem>
 #include <string_view>

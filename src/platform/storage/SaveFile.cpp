@@ -226,6 +226,29 @@ bool SaveFile::KeyExists(const std::string& key, const SaveSettings& settings) {
   return doc != nullptr && doc->contains(key);
 }
 
+bool SaveFile::DropDamagedKeys(const std::vector<std::string>& keys, const std::string& problem,
+                               const SaveSettings& settings) {
+  if (std::string why = settings.Problem(); !why.empty()) {
+    Debug::LogWarning("cannot drop damaged keys: ", why);
+    return false;
+  }
+  const std::string path = settings.FullPath();
+  const FileBytes file = ReadWholeFile(path);
+  Json doc;
+  std::string why;
+  if (file.status != ReadStatus::Ok || !ParseJsonObject(file.bytes, doc, why)) {
+    Debug::LogWarning("cannot drop the damaged keys of ", path, ": ",
+                      file.status != ReadStatus::Ok ? file.error : why);
+    return false;
+  }
+  if (!KeepDamagedCopy(path, file.bytes, problem)) return false;
+  for (const std::string& key : keys)
+    doc.erase(key);
+  why = WriteDocument(path, doc);
+  if (!why.empty()) Debug::LogWarning("cannot drop the damaged keys of ", path, ": ", why);
+  return why.empty();
+}
+
 CacheResult SaveFile::CacheFile(const SaveSettings& settings) {
   if (std::string problem = settings.Problem(); !problem.empty()) {
     return {false, false, std::move(problem)};

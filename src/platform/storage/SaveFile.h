@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include <string>
+#include <vector>
 
 #include "platform/storage/SaveSettings.h"
 #include "platform/storage/SaveValues.h"
@@ -37,6 +38,12 @@ class SaveFile {
   template <SaveValue T>
   static bool Save(const std::string& key, const T& value, const SaveSettings& settings = {});
   static bool KeyExists(const std::string& key, const SaveSettings& settings = {});
+  // For a file that parses but holds keys that cannot be used: keeps a copy of its bytes as
+  // `<file>.damaged` (see RestoreBackup), then removes `keys` from the file, so they read as
+  // missing and the others stay. False, with nothing changed, when the copy cannot be kept or
+  // the file cannot be read or written.
+  static bool DropDamagedKeys(const std::vector<std::string>& keys, const std::string& problem,
+                              const SaveSettings& settings = {});
 
   // Reads the whole file into the cache, replacing what was cached of it. A missing file gives
   // an empty cache and ok with fileFound false; an unusable one an empty cache, a failure and a

@@ -24,7 +24,9 @@ constexpr int kMaxDamagedCopies = 100;
 FileBytes ReadWholeFile(const std::filesystem::path& path) {
   FileBytes result;
   const std::string name = path.string();
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or a device at the name cannot hold the game in open(2); it is
+  // refused below, and a regular file reads as usual once the flag is cleared.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     result.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
@@ -45,10 +47,29 @@ FileBytes ReadWholeFile(const std::filesystem::path& path) {
     ::close(fd);
     return result;
   }
-  // One spare byte lets a single read also see the end of the file, and notices growth.
+  if (info.st_size > kMaxStorageFileBytes) {
+    result.error = name + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                   std::to_string(kMaxStorageFileBytes) + " a save can hold; refused unread";
+    ::close(fd);
+    return result;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    result.error = "cannot read " + name + ": " + ErrorText(errno);
+    ::close(fd);
+    return result;
+  }
+  // One spare byte lets a single read also see the end of the file, and notices growth, which
+  // stops at the same limit.
   std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
   size_t used = 0;
   for (;;) {
+    if (used > static_cast<size_t>(kMaxStorageFileBytes)) {
+      result.error = name + " grew past " + std::to_string(kMaxStorageFileBytes) +
+                     " bytes while it was read; refused";
+      ::close(fd);
+      return result;
+    }
     if (used == bytes.size()) bytes.resize(bytes.size() * 2);
     const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0 && errno == EINTR) continue;
@@ -67,17 +88,29 @@ FileBytes ReadWholeFile(const std::filesystem::path& path) {
   return result;
 }
 
+namespace {
+
+// The first of "<file>.damaged", "<file>.damaged.2", ... that nothing holds, or empty.
+std::filesystem::path FreeDamagedName(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
+    std::filesystem::path kept = path;
+    kept += copy == 1 ? std::string(".damaged") : ".damaged." + std::to_string(copy);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) return kept;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool SetAsideDamaged(const std::filesystem::path& path, const std::string& problem) {
   std::error_code ec;
   // Gone already: nothing left to protect.
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+  const std::filesystem::path kept = FreeDamagedName(path);
   std::error_code moveError;
-  for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
-    std::filesystem::path kept = path;
-    kept += copy == 1 ? std::string(".damaged") : ".damaged." + std::to_string(copy);
-    if (std::filesystem::exists(std::filesystem::symlink_status(kept, ec))) continue;
-    std::filesystem::rename(path, kept, moveError);
-    if (moveError) break;
+  if (!kept.empty()) std::filesystem::rename(path, kept, moveError);
+  if (!kept.empty() && !moveError) {
     Debug::LogWarning(problem, "; the damaged bytes are kept in ", kept.string());
     return true;
   }
@@ -85,6 +118,20 @@ bool SetAsideDamaged(const std::filesystem::path& path, const std::string& probl
                     moveError ? moveError.message() : "too many damaged copies", "), so ",
                     path.string(), " is left as it is");
   return false;
+}
+
+bool KeepDamagedCopy(const std::filesystem::path& path, const std::string& bytes,
+                     const std::string& problem) {
+  const std::filesystem::path kept = FreeDamagedName(path);
+  const StorageResult copied = kept.empty() ? StorageResult::Failure("too many damaged copies")
+                                            : AtomicFile::Write(kept, bytes);
+  if (copied) {
+    Debug::LogWarning(problem, "; the damaged bytes are kept in ", kept.string());
+  } else {
+    Debug::LogWarning(problem, "; cannot keep a copy of the damaged bytes (", copied.error,
+                      "), so ", path.string(), " is left as it is");
+  }
+  return copied.ok;
 }
 
 StorageResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

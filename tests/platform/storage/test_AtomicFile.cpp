@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/app/Debug.h"
@@ -93,6 +94,35 @@ TEST_F(StorageAtomicFile, FaultAtAnyStepLeavesTheOldOrTheNewFile) {
       EXPECT_EQ(dir.Read("save.json"), "after");
       EXPECT_FALSE(TempLeft());
     }
+  }
+}
+
+// Whatever holds the temporary name is replaced, never written through: a link planted there
+// must not let a save overwrite the file it points to, and a crashed write's leftover must not
+// block the next write.
+TEST_F(StorageAtomicFile, TemporaryNameIsNeverFollowed) {
+  dir.Write("victim", "precious");
+  struct Leftover {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> place;
+  };
+  const Leftover leftovers[] = {
+      {"link to a file",
+       [&](const auto& at) { std::filesystem::create_symlink(dir / "victim", at); }},
+      {"link to nowhere",
+       [&](const auto& at) { std::filesystem::create_symlink(dir / "new_victim", at); }},
+      {"stale temporary file", [&](const auto& at) { dir.Write(at.filename().string(), "torn"); }},
+  };
+  for (const Leftover& leftover : leftovers) {
+    SCOPED_TRACE(leftover.name);
+    leftover.place(AtomicFile::TempPath(Target()));
+    const StorageResult written = AtomicFile::Write(Target(), "saved");
+    EXPECT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(dir.Read("save.json"), "saved");
+    EXPECT_FALSE(std::filesystem::is_symlink(Target()));
+    EXPECT_EQ(dir.Read("victim"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new_victim"));
+    EXPECT_FALSE(TempLeft());
   }
 }
 
