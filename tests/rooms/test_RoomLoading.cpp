@@ -1,6 +1,6 @@
 // Room slots and their loading: where the slots stand, the materials each gets (room 0's when
 // its own are missing), which thing groups show, the shortcut for the room already loaded, and
-// stopping when room 0's own resources are missing too.
+// what happens when room 0's own resources are missing too.
 
 #include <gtest/gtest.h>
 
@@ -78,30 +78,26 @@ TEST_F(RoomSlots, StandSideBySideTurnedTowardsTheCameraWithTheirMaterials) {
   }
 }
 
-TEST_F(RoomSlots, MissingContentFallsBackToRoomZeroAndStopsWhenThatIsMissingToo) {
+TEST_F(RoomSlots, MissingContentFallsBackToRoomZeroAndGoesOnBareWhenThatIsMissingToo) {
   AllowProblems();
   TempDir empty;
-  const struct {
-    bool roomZeroThere;
-    bool done;
-  } cases[] = {{true, true}, {false, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.roomZeroThere);
+  for (const bool roomZeroThere : {true, false}) {
+    SCOPED_TRACE(roomZeroThere);
     log.Clear();
     Resources::UnloadAll();
-    Resources::SetAssetDirectory(c.roomZeroThere ? std::string(PT_ASSET_DIR) : empty.str());
+    Resources::SetAssetDirectory(roomZeroThere ? std::string(PT_ASSET_DIR) : empty.str());
     GameObject* obj = GameObject::Create("Slot");
     auto* room = obj->AddComponent<RoomMain>();
     room->id = 5;
     bool done = false;
     room->LoadRoom([&done] { done = true; });
     Step(6);
-    EXPECT_EQ(done, c.done);
+    EXPECT_TRUE(done) << "the slot reports back, with or without content";
     EXPECT_EQ(log.Count(LogLevel::Warning,
                         "Room Load is Failed. Loading the first room. Failed Path: Rooms/room5"),
               1u);
     EXPECT_EQ(Resources::pendingCount(), 0u);  // no retry once room 0's load has failed
-    if (c.roomZeroThere) {
+    if (roomZeroThere) {
       EXPECT_EQ(room->getThingsCount(), 12);
       EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     } else {
