@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -186,6 +187,15 @@ bool AimAtLevel(const LevelChoice& choice) {
   }
   CoreManager::Instance->PrepareMenu();  // where the menu decides the next level's kind
   return true;
+}
+
+// A time limit a level can reach: finite and above 0 (NaN passes CLI11's own number checks).
+std::string CheckSeconds(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
+    return "expected seconds above 0";
+  return std::string();
 }
 
 // Mean and 99th percentile of the steps' milliseconds.
@@ -380,10 +390,10 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Saves (default: a fresh temporary folder)");
   cli.add_option("--max-seconds", limits.gameSeconds,
                  "Give up on a level after this many game seconds")
-      ->check(CLI::PositiveNumber);
+      ->check(CheckSeconds);
   cli.add_option("--max-wall-seconds", limits.wallSeconds,
                  "Give up on a level after this many seconds of real time")
-      ->check(CLI::PositiveNumber);
+      ->check(CheckSeconds);
   cli.add_flag("--json", json, "Print JSON instead of a table");
   cli.add_flag("--check-invariants", check,
                "Check the game's rules and the save files after every level");

@@ -160,8 +160,8 @@ TEST(CommandLine, ReadsTheDrawingOptions) {
   testing::internal::GetCapturedStdout();
 }
 
-TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
-  TempDir dir;
+// Two headless frames of a game whose one scene is empty, in `dir`.
+AppOptions EmptyGame(const TempDir& dir) {
   dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
   dir.Write("assets/scenes/a.scene.json", R"({ "objects": [] })");
   AppOptions o;
@@ -170,6 +170,12 @@ TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
   o.assetDir = (dir / "assets").string();
   o.dataDir = (dir / "data").string();
   o.logLevel = LogLevel::Warning;
+  return o;
+}
+
+TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
+  TempDir dir;
+  AppOptions o = EmptyGame(dir);
   ASSERT_EQ(Application::Run(o), 0);
   EXPECT_EQ(SystemInfo::graphicsDeviceType(), GraphicsDeviceType::Null);
   o.gfxApi = "OpenGLES2";
@@ -224,15 +230,9 @@ TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
 // frame of a sequence cannot be written.
 TEST(ApplicationRun, ScreenshotThatCannotBeWrittenFailsTheRun) {
   TempDir dir;
-  dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
-  dir.Write("assets/scenes/a.scene.json", R"({ "objects": [] })");
-  AppOptions o;
-  o.headless = true;
-  o.frames = 2;
+  AppOptions o = EmptyGame(dir);
   o.windowWidth = 90;
   o.windowHeight = 160;
-  o.assetDir = (dir / "assets").string();
-  o.dataDir = (dir / "data").string();
   o.screenshot = (dir / "no-such-folder" / "shot.png").string();
   LogCapture log;
   EXPECT_EQ(Application::Run(o), kExitFailed);
