@@ -31,7 +31,7 @@ struct AppOptions {
   // many frames (numbered from 1), so a scripted session becomes a frame sequence.
   int screenshotEvery = 0;
   std::string screenshotDir;
-  std::string store;  // the store behind the publisher facade: "" (fixed answers) or "sandbox"
+  std::string store;   // the store behind the publisher facade: "" (fixed answers) or "sandbox"
 };
 
 // The program's exit codes: a run to its end (or --help); a game that could not start or a
