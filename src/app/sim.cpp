@@ -3,7 +3,10 @@
 // continues from each results screen and plays on. Prints one line per level (or JSON with
 // --json) with the physics step's cost. A level that runs past its game seconds ends as
 // "timeout"; one that runs past its wall-clock budget (a jammed machine whose pile keeps growing
-// gets slower every step) ends as "wall_timeout", so a run never hangs.
+// gets slower every step) ends as "wall_timeout", so a run never hangs. A level that loads
+// neither itself nor its room's first level ends as "load_failed" and stops the run (exit 1).
+// Exit codes: 0 all played, 1 the game or a level could not start, 2 a bad command line (an
+// unknown option, or a --level that names no level of the game), 3 a rule broken.
 
 #include <CLI/CLI.hpp>
 
@@ -11,8 +14,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,7 @@
 #include "level/ItemCoin.h"
 #include "level/RoomThing.h"
 #include "platform/app/Debug.h"
+#include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -126,31 +132,70 @@ std::vector<Vector3> ThingsLeft() {
   return left;
 }
 
-// "Levels/room<r>/lvl<t>": play thing t of room r next; "Levels/bonus/lvl<n>": bonus level n
-// is due next.
-bool AimAtLevel(const std::string& path) {
-  DataUser* user = DataUser::data.get();
-  DataProgress* progress = DataProgress::data.get();
-  if (user == nullptr || progress == nullptr) return false;
-  int room = -1, thing = -1, bonus = -1;
-  if (std::sscanf(path.c_str(), "Levels/bonus/lvl%d", &bonus) == 1 && bonus >= 0) {
-    progress->lvl_bonus = progress->lvl_success;
-    progress->lvl_bonus_id = bonus;
-    CoreManager::Instance->PrepareMenu();  // where the menu decides the next level's kind
-    return true;
-  }
-  if (std::sscanf(path.c_str(), "Levels/room%d/lvl%d", &room, &thing) != 2 || room < 0 ||
-      thing < 0 || static_cast<size_t>(room) >= user->things_done.size()) {
+// What --level names: thing `index` of room `room`, or bonus level `index`.
+struct LevelChoice {
+  bool bonus = false;
+  int room = 0;
+  int index = 0;
+};
+
+// "Levels/room<r>/lvl<t>" or "Levels/bonus/lvl<n>", of a room the game has, whose resource is
+// there; nothing (after an error naming the path) otherwise. Asked before the game starts, so
+// a level that names nothing never reaches the saves.
+std::optional<LevelChoice> ChooseLevel(const std::string& path) {
+  LevelChoice choice;
+  char end = 0;
+  if (std::sscanf(path.c_str(), "Levels/bonus/lvl%d%c", &choice.index, &end) == 1) {
+    choice.bonus = true;
+  } else if (std::sscanf(path.c_str(), "Levels/room%d/lvl%d%c", &choice.room, &choice.index,
+                         &end) != 2) {
     Debug::LogError(
         "pushtopia-sim: --level takes Levels/room<r>/lvl<t> or Levels/bonus/lvl<n>, not ", path);
+    return std::nullopt;
+  }
+  if (choice.index < 0 || choice.room < 0 || choice.room >= StaticData::MaxRooms) {
+    Debug::LogError("pushtopia-sim: --level ", path, ": the game has rooms 0 to ",
+                    StaticData::MaxRooms - 1);
+    return std::nullopt;
+  }
+  std::error_code error;
+  const std::string file = Resources::ResourceFile(typeid(Prefab), path);
+  if (!std::filesystem::is_regular_file(file, error)) {
+    Debug::LogError("pushtopia-sim: --level ", path, ": no such level (", file, ")");
+    return std::nullopt;
+  }
+  return choice;
+}
+
+// Makes the chosen level the one played next.
+bool AimAtLevel(const LevelChoice& choice) {
+  DataUser& user = *DataUser::data;
+  DataProgress& progress = *DataProgress::data;
+  const auto room = static_cast<size_t>(choice.room);
+  if (!choice.bonus && room >= user.things_done.size()) {
+    Debug::LogError("pushtopia-sim: the saves hold no progress for room ", choice.room);
     return false;
   }
-  // Far from the next bonus level, so the room's own level is played.
-  progress->lvl_bonus = progress->lvl_success + 1000;
-  user->cur_room = room;
-  user->things_done[static_cast<size_t>(room)] = thing;
-  CoreManager::Instance->PrepareMenu();
+  if (choice.bonus) {
+    progress.lvl_bonus = progress.lvl_success;
+    progress.lvl_bonus_id = choice.index;
+  } else {
+    // Far from the next bonus level, so the room's own level is played.
+    progress.lvl_bonus = progress.lvl_success + 1000;
+    user.cur_room = choice.room;
+    user.things_done[room] = choice.index;
+  }
+  CoreManager::Instance->PrepareMenu();  // where the menu decides the next level's kind
   return true;
+}
+
+// A time limit a level can reach: finite and above 0 (NaN passes CLI11's own number checks).
+std::string CheckSeconds(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
+    return "expected seconds above 0";
+  return std::string();
 }
 
 // Mean and 99th percentile of the steps' milliseconds.
@@ -272,6 +317,13 @@ LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger, bool 
   const int coinsBefore = CoinsOf(skin);
   const Before before = Snapshot();
   run.path = GameLevel::Instance ? GameLevel::Instance->loadPath : "";
+  if (!GameLevel::Instance || !GameLevel::Instance->obj_lvl) {
+    // Neither the level nor its room's first level loaded: the game is back at its menu.
+    run.outcome = "load_failed";
+    run.wallSeconds = wallSince();
+    run.rssKb = ResidentKb();
+    return run;
+  }
 
   float t = 0.0f;
   bool outOfTime = false;
@@ -338,15 +390,23 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Saves (default: a fresh temporary folder)");
   cli.add_option("--max-seconds", limits.gameSeconds,
                  "Give up on a level after this many game seconds")
-      ->check(CLI::PositiveNumber);
+      ->check(CheckSeconds);
   cli.add_option("--max-wall-seconds", limits.wallSeconds,
                  "Give up on a level after this many seconds of real time")
-      ->check(CLI::PositiveNumber);
+      ->check(CheckSeconds);
   cli.add_flag("--json", json, "Print JSON instead of a table");
   cli.add_flag("--check-invariants", check,
                "Check the game's rules and the save files after every level");
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
 
+  // A level that names nothing is refused before any folder or save is made.
+  Resources::SetAssetDirectory(assets);
+  std::optional<LevelChoice> chosen;
+  if (!level.empty() && !(chosen = ChooseLevel(level))) return 2;
   const bool ownData = dataDir.empty();
   if (ownData) dataDir = ToolDataDirectory("pushtopia-sim");
   StartToolEngine(assets, dataDir, seed);
@@ -361,9 +421,11 @@ int main(int argc, char** argv) {
   }
 
   std::vector<LevelRun> runs;
-  for (int i = 0; i < levels; ++i) {
-    if (!level.empty() && !AimAtLevel(level)) return 2;
+  bool loadFailed = false;
+  for (int i = 0; i < levels && !loadFailed; ++i) {
+    if (chosen && !AimAtLevel(*chosen)) return 2;
     runs.push_back(PlayLevel(i, limits, *finger, check));
+    loadFailed = runs.back().outcome == "load_failed";
   }
   int brokenLevels = 0;
   for (const LevelRun& r : runs)
@@ -402,5 +464,6 @@ int main(int argc, char** argv) {
   SceneManager::Shutdown();
   Resources::UnloadAll();
   if (ownData) std::filesystem::remove_all(dataDir);
+  if (loadFailed) return 1;
   return brokenLevels > 0 ? 3 : 0;
 }

@@ -87,9 +87,13 @@ void CoreManager::PrepareLevel() {
   if (CoinsInstance::Instance) CoinsInstance::Instance->PrepareCoins();
   if (GameLevel::Instance) {
     Ref<CoreManager> self(this);
-    GameLevel::Instance->LoadGameLevel([self] {
-      if (self) self->onPrepareLevelDone();
-    });
+    GameLevel::Instance->LoadGameLevel(
+        [self] {
+          if (self) self->onPrepareLevelDone();
+        },
+        [self] {
+          if (self) self->onPrepareLevelFailed();
+        });
   }
 }
 
@@ -128,6 +132,11 @@ void CoreManager::ChooseThing() {
 void CoreManager::onPrepareLevelDone() {
   UIManager::HideUI(UIManager::id::Loading);
   if (IngameLogic::Instance) IngameLogic::Instance->BeginIngame();
+}
+
+void CoreManager::onPrepareLevelFailed() {
+  // The room is in place: reloading it goes straight on to the menu.
+  LoadRoom();
 }
 
 void CoreManager::Reflect(TypeInfo<CoreManager>& t) {

@@ -21,6 +21,8 @@ class CoreManager : public Behaviour {
   void PrepareMenu();
   void PrepareLevel();
   void onPrepareLevelDone();
+  // No level could be loaded: back to the menu rather than a loading screen for ever.
+  void onPrepareLevelFailed();
 
   static void Reflect(TypeInfo<CoreManager>& t);
 

@@ -14,8 +14,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/app/Debug.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/PlanarReflection.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/PlanarReflection.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
@@ -57,7 +57,7 @@ std::string GameLevel::FirstLevelPath() const {
   return std::string(StaticData::LevelPath) + std::to_string(room) + "/lvl0";
 }
 
-void GameLevel::LoadGameLevel(std::function<void()> onLoad) {
+void GameLevel::LoadGameLevel(std::function<void()> onLoad, std::function<void()> onFail) {
   if (!tex_pushers.empty()) {
     const auto& look =
         tex_pushers[static_cast<size_t>(Random::Range(0, static_cast<int>(tex_pushers.size())))];
@@ -69,6 +69,7 @@ void GameLevel::LoadGameLevel(std::function<void()> onLoad) {
     }
   }
   OnceLoaded = std::move(onLoad);
+  OnLoadFailed = std::move(onFail);
   SessionData* session = SessionData::data.get();
   if (session != nullptr && session->LevelType == SessionData::LvlType::bonus) {
     const int bonus = DataProgress::data ? static_cast<int>(DataProgress::data->lvl_bonus_id) : 0;
@@ -110,9 +111,12 @@ void GameLevel::OnLevelLoaded(uint32_t request, GameObject* instance, bool ok) {
     Debug::LogWarning("Game level failed to load. Path: ", loadPath);
     const std::string fallback = FirstLevelPath();
     if (loadPath == fallback) {
-      // The room's first level is missing too: retrying would fail the same way every frame.
+      // The room's first level is missing too: retrying would fail the same way every frame,
+      // so the caller takes the player on.
       Debug::LogError("GameLevel: no level could be loaded. Paths: ", askedPath_, " and ",
                       fallback);
+      const std::function<void()> failed = OnLoadFailed;
+      if (failed) failed();
       return;
     }
     loadPath = fallback;

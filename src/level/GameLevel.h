@@ -47,6 +47,7 @@ class GameLevel : public Behaviour {
   int playDrop = 0;
   std::string loadPath;
   std::function<void()> OnceLoaded;
+  std::function<void()> OnLoadFailed;
   Ref<GameObject> obj_lvl;
   std::vector<Ref<RoomThing>> things;
   std::vector<Ref<ItemPos>> coinPoses;
@@ -63,7 +64,8 @@ class GameLevel : public Behaviour {
   void Awake() override;
   void Update() override;
 
-  void LoadGameLevel(std::function<void()> onLoad);
+  // `onFail` runs when neither the level nor the room's first level could be loaded.
+  void LoadGameLevel(std::function<void()> onLoad, std::function<void()> onFail = {});
   void UpdateInput(float value);
   void SetInput();
   void StopInput();

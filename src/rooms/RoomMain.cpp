@@ -113,9 +113,10 @@ void RoomMain::OnContentLoaded(const std::string& path, GameObject* instance, bo
   if (!ok) {
     const std::string fallback = RoomResource(0, "/room");
     if (path == fallback) {
-      // Room 0's content is the last resort: the loading screen stays.
-      Debug::LogError("Room content could not be loaded. Paths: ", RoomResource(id, "/room"),
-                      " and ", fallback);
+      // Room 0's content is the last resort: the bare room goes on to the menu without it.
+      Debug::LogError("Room content could not be loaded; showing the bare room. Paths: ",
+                      RoomResource(id, "/room"), " and ", fallback);
+      if (onRoomLoadDone) onRoomLoadDone();
       return;
     }
     Debug::LogWarning("Room Load is Failed. Loading the first room. Failed Path: ",

@@ -2,7 +2,8 @@
 // One room slot: the base room instance standing at its place in the world, dressed with the
 // room's three materials (edge, floor, wall, in that order), and the room's content loaded into
 // it with its thing groups. A missing material or content falls back to room 0's; when room 0's
-// is missing too the slot stops with an error and never reports back.
+// material is missing too the slot stops with an error and never reports back, when room 0's
+// content is, the bare room reports back without any.
 
 #include <functional>
 #include <memory>

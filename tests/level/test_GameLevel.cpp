@@ -31,18 +31,20 @@ class LevelStage : public GameFixture {
   void SetPurse(int count) {
     DataCurrency::data->coins.At(user().coin_type, user().coin_id) = count;
   }
-  // Loads Levels/room<room>/lvl<thing> straight through the stage; true once it called back.
+  // Loads Levels/room<room>/lvl<thing> straight through the stage; true once it called back
+  // that the level is in place (`failed` counts its calls that none could be loaded).
   bool Load(int room, int thing) {
     user().cur_room = room;
     session().CurThing = thing;
     session().LevelType = SessionData::LvlType::simple;
     coins().PrepareCoins();
     bool loaded = false;
-    stage().LoadGameLevel([&loaded] { loaded = true; });
-    for (int i = 0; i < 10 && !loaded; ++i)
+    stage().LoadGameLevel([&loaded] { loaded = true; }, [this] { ++failed; });
+    for (int i = 0; i < 10 && !loaded && failed == 0; ++i)
       Step();
     return loaded;
   }
+  int failed = 0;
   std::string HandState() { return stage().anim_hand->GetCurrentStateName(0); }
 };
 
@@ -119,13 +121,14 @@ TEST_F(LevelStage, MissingLevelFallsBackToTheRoomsFirstLevel) {
   EXPECT_EQ(session().ThingsTotal, 1);
 }
 
-TEST_F(LevelStage, MissingFirstLevelStopsWithAnErrorNamingBothPaths) {
+TEST_F(LevelStage, MissingFirstLevelStopsWithAnErrorNamingBothPathsAndSaysSoOnce) {
   AllowProblems();
   EXPECT_FALSE(Load(5, 9));
   Step(30);
   EXPECT_EQ(log.Count(LogLevel::Warning, "Game level failed to load. Path: "), 2u);
   EXPECT_EQ(log.Count(LogLevel::Error, "Levels/room5/lvl9 and Levels/room5/lvl0"), 1u);
   EXPECT_FALSE(stage().obj_lvl);
+  EXPECT_EQ(failed, 1) << "the caller hears that no level came";
 }
 
 TEST_F(LevelStage, HandDropsAtTheClampedAimAndGlidesThere) {

@@ -2,7 +2,10 @@
 // any real asset, fan-outs that would multiply into millions of objects, huge arrays. Each must
 // end in a warning and a usable scene, never a hang, a stack overflow or a crash.
 
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
@@ -130,6 +133,20 @@ TEST_F(HostileAssets, DamagedPrefabFilesAreMissingAssets) {
     LoadScene(R"({ "objects": [ { "prefab": "Bad/it" }, { "name": "After" } ] })");
     EXPECT_NE(SceneManager::GetActiveScene()->Find("After"), nullptr) << c.name;
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Bad/it")) << c.name << "\n" << log.Problems();
+  }
+}
+
+// A resource that is a folder or a FIFO (with nobody writing to it) is a missing asset at once:
+// the reader neither fails on it nor waits for it.
+TEST_F(HostileAssets, PrefabThatIsNoRegularFileIsAMissingAsset) {
+  std::filesystem::create_directories(dir / "resources" / "Odd" / "folder.prefab.json");
+  ASSERT_EQ(::mkfifo((dir / "resources" / "Odd" / "fifo.prefab.json").c_str(), 0600), 0);
+  for (const char* name : {"Odd/folder", "Odd/fifo"}) {
+    Resources::UnloadAll();
+    LoadScene(R"({ "objects": [ { "prefab": ")" + std::string(name) +
+              R"(" }, { "name": "After" } ] })");
+    EXPECT_NE(SceneManager::GetActiveScene()->Find("After"), nullptr) << name;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, name)) << name << "\n" << log.Problems();
   }
 }
 

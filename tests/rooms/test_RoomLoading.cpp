@@ -1,6 +1,6 @@
 // Room slots and their loading: where the slots stand, the materials each gets (room 0's when
 // its own are missing), which thing groups show, the shortcut for the room already loaded, and
-// stopping when room 0's own resources are missing too.
+// what happens when room 0's own resources are missing too.
 
 #include <gtest/gtest.h>
 
@@ -78,30 +78,26 @@ TEST_F(RoomSlots, StandSideBySideTurnedTowardsTheCameraWithTheirMaterials) {
   }
 }
 
-TEST_F(RoomSlots, MissingContentFallsBackToRoomZeroAndStopsWhenThatIsMissingToo) {
+TEST_F(RoomSlots, MissingContentFallsBackToRoomZeroAndGoesOnBareWhenThatIsMissingToo) {
   AllowProblems();
   TempDir empty;
-  const struct {
-    bool roomZeroThere;
-    bool done;
-  } cases[] = {{true, true}, {false, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.roomZeroThere);
+  for (const bool roomZeroThere : {true, false}) {
+    SCOPED_TRACE(roomZeroThere);
     log.Clear();
     Resources::UnloadAll();
-    Resources::SetAssetDirectory(c.roomZeroThere ? std::string(PT_ASSET_DIR) : empty.str());
+    Resources::SetAssetDirectory(roomZeroThere ? std::string(PT_ASSET_DIR) : empty.str());
     GameObject* obj = GameObject::Create("Slot");
     auto* room = obj->AddComponent<RoomMain>();
     room->id = 5;
     bool done = false;
     room->LoadRoom([&done] { done = true; });
     Step(6);
-    EXPECT_EQ(done, c.done);
+    EXPECT_TRUE(done) << "the slot reports back, with or without content";
     EXPECT_EQ(log.Count(LogLevel::Warning,
                         "Room Load is Failed. Loading the first room. Failed Path: Rooms/room5"),
               1u);
     EXPECT_EQ(Resources::pendingCount(), 0u);  // no retry once room 0's load has failed
-    if (c.roomZeroThere) {
+    if (roomZeroThere) {
       EXPECT_EQ(room->getThingsCount(), 12);
       EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     } else {
@@ -162,6 +158,19 @@ TEST_F(RoomView, SameRoomGoesStraightToTheMenuAndRevealsTheNewThing) {
   EXPECT_FALSE(SessionData::data->NewThing);
   for (int i = 0; i < 12; ++i)
     EXPECT_EQ(Shown(room0().thingGroups[static_cast<size_t>(i)].get()), i == 2) << i;
+}
+
+// A save naming a room the game has not (as a bot once wrote) still reaches the menu, in
+// room 0, which then is the current room.
+TEST_F(RoomView, SavedRoomThatDoesNotExistOpensRoomZero) {
+  AllowProblems();
+  user().cur_room = 9;
+  user().Save();
+  Restart();
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no room slot 9")) << log.Problems();
+  EXPECT_EQ(user().cur_room, 0);
+  EXPECT_EQ(rooms().loadedRoomID, 0);
+  EXPECT_EQ(room0().getThingsCount(), 12);
 }
 
 }  // namespace

@@ -35,8 +35,15 @@ struct AppOptions {
   std::string store;  // the store behind the publisher facade: "" (fixed answers) or "sandbox"
 };
 
+// The program's exit codes: a run to its end (or --help); a game that could not start or a
+// screenshot asked for that could not be written; a command line refused (an unknown option,
+// a value out of range, a script that cannot be read).
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+
 // Parses the command line into `out`. Returns an exit code when the program should stop at
-// once (--help: 0, a bad option: 2); nothing to go on.
+// once (--help: kExitOk, a bad option: kExitBadCommandLine); nothing to go on.
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& out);
 
 // Whether a run may ask other machines (the shipped time servers): the player's game, a run

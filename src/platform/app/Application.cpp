@@ -8,6 +8,7 @@
 
 #include "platform/app/Backend.h"
 #include "platform/app/SystemInfo.h"
+#include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -101,17 +102,26 @@ int Application::Run(const AppOptions& options) {
   // replays one.
   if (headless_ || !options.script.empty()) {
     auto scripted = std::make_unique<ScriptedInput>();
-    if (!options.script.empty()) scripted->Load(options.script);
+    // A script that cannot be read at all ends the run; one with bad entries plays the rest.
+    if (!options.script.empty()) {
+      std::string text, error;
+      if (!ReadWholeFile(options.script, text, error)) {
+        Debug::LogError("Application: cannot read the script ", error);
+        return kExitBadCommandLine;
+      }
+      scripted->LoadText(options.script, text);
+    }
     Input::SetBackend(std::move(scripted));
   }
 
   if (!SceneManager::LoadBuildList() || !SceneManager::LoadScene(0)) {
     Debug::LogError("Application: the game's first scene cannot be loaded from ",
                     Resources::assetDirectory());
-    return 1;
+    return kExitFailed;
   }
 
-  if (options.screenshotEvery > 0 && !EnsureFolder(options.screenshotDir)) return 1;
+  if (options.screenshotEvery > 0 && !EnsureFolder(options.screenshotDir)) return kExitFailed;
+  int exitCode = kExitOk;
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (!backend->PollEvents()) break;
     backend->DrawableSize(Screen::width, Screen::height);
@@ -121,10 +131,18 @@ int Application::Run(const AppOptions& options) {
     PlayerLoop::Frame(delta);
     // The picture is read before it is presented: after a swap the back buffer is undefined.
     const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+    bool shotsWritten = true;
     if (!options.screenshot.empty() && (lastFrame || quitRequested_))
-      ScreenCapture::CaptureScreenshot(options.screenshot);
+      shotsWritten = ScreenCapture::CaptureScreenshot(options.screenshot);
     if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
-      ScreenCapture::CaptureScreenshot(FramePath(options.screenshotDir, frame + 1));
+      shotsWritten =
+          ScreenCapture::CaptureScreenshot(FramePath(options.screenshotDir, frame + 1)) &&
+          shotsWritten;
+    if (!shotsWritten) {
+      Debug::LogError("Application: a screenshot asked for could not be written; stopping");
+      exitCode = kExitFailed;
+      break;
+    }
     backend->Present();
     if (quitRequested_) break;
   }
@@ -132,7 +150,7 @@ int Application::Run(const AppOptions& options) {
   SceneManager::GetActiveScene()->SendApplicationQuit();
   SceneManager::Shutdown();
   Resources::UnloadAll();
-  return 0;
+  return exitCode;
 }
 
 void Application::Quit() {

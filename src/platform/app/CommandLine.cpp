@@ -1,8 +1,12 @@
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/AppOptions.h"
@@ -14,15 +18,38 @@
 
 namespace {
 
+// A whole decimal number from `low` to `high`, nothing before or after it.
+bool ParseWhole(std::string_view text, int low, int high, int& out) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return false;
+  out = value;
+  return true;
+}
+
 // "WxH" with both sides from 16 to 8192.
 bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
   int w = 0, h = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+  const std::string_view all(text);
+  if (!ParseWhole(all.substr(0, x), 16, 8192, w) || !ParseWhole(all.substr(x + 1), 16, 8192, h))
+    return false;
   width = w;
   height = h;
   return true;
+}
+
+// A frame length that time can advance by: finite, from 1 ms to 1 s (NaN compares false with
+// every bound, so it is named here).
+std::string CheckFrameTime(const std::string& text) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const float seconds = std::strtof(start, &end);
+  if (end == start || *end != '\0' || !std::isfinite(seconds) || seconds < 0.001f || seconds > 1.0f)
+    return "expected seconds from 0.001 to 1";
+  return std::string();
 }
 
 }  // namespace
@@ -34,9 +61,14 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   std::string window;
 
   cli.add_flag("--headless", out.headless, "Run without a window or sound (fixed frame time)");
-  cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", out.frames, "Stop after N frames")->check([](const std::string& text) {
+    int frames = 0;
+    return ParseWhole(text, 1, std::numeric_limits<int>::max(), frames)
+               ? std::string()
+               : "expected a whole number of frames from 1";
+  });
   cli.add_option("--frame-time", out.frameTime, "Seconds per frame when headless")
-      ->check(CLI::Range(0.001f, 1.0f));
+      ->check(CheckFrameTime);
   cli.add_option("--data-dir", out.dataDir, "Where saves and preferences live");
   cli.add_option("--assets", out.assetDir, "The game's assets folder");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator");
@@ -74,17 +106,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    // CLI11 has an exit code per kind of mistake; the game has one for them all.
+    return cli.exit(e) == 0 ? kExitOk : kExitBadCommandLine;
   }
   if (seedOption->count() > 0) out.seed = seed;
   if (every.size() == 2) {
-    char* end = nullptr;
-    const long k = std::strtol(every[0].c_str(), &end, 10);
-    if (end == every[0].c_str() || *end != '\0' || k < 1 || k > 100000) {
+    if (!ParseWhole(every[0], 1, 100000, out.screenshotEvery)) {
       std::fprintf(stderr, "--screenshot-every: K must be a whole number from 1 to 100000\n");
-      return 2;
+      return kExitBadCommandLine;
     }
-    out.screenshotEvery = static_cast<int>(k);
     out.screenshotDir = every[1];
   }
   if (!window.empty()) ParseSize(window, out.windowWidth, out.windowHeight);

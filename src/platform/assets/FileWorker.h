@@ -23,7 +23,8 @@ struct FileJob {
   std::atomic<bool> done{false};
 };
 
-// Reads a whole file; false with an error text (naming the file) on failure.
+// Reads a whole regular file; false with an error text (naming the file) on failure. A
+// directory, FIFO or device is refused at once, never waited on.
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error);
 // Parses JSON with comments; false with the parser's message on failure.
 bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error);

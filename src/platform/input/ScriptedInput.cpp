@@ -1,12 +1,11 @@
 #include "platform/input/ScriptedInput.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/app/Debug.h"
+#include "platform/assets/FileWorker.h"
 
 namespace {
 
@@ -107,17 +106,19 @@ void ScriptedInput::Add(const Action& action) {
 }
 
 bool ScriptedInput::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Debug::LogWarning("ScriptedInput: cannot read the script ", path);
+  std::string text, error;
+  if (!ReadWholeFile(path, text, error)) {
+    Debug::LogWarning("ScriptedInput: cannot read the script ", error);
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return LoadText(path, text);
+}
+
+bool ScriptedInput::LoadText(const std::string& path, const std::string& text) {
   Json doc;
-  try {
-    doc = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    Debug::LogWarning("ScriptedInput: ", path, ": not JSON: ", e.what());
+  std::string error;
+  if (!ParseJsonText(text, doc, error)) {
+    Debug::LogWarning("ScriptedInput: ", path, ": not JSON: ", error);
     return false;
   }
   const auto actions = doc.is_object() ? doc.find("actions") : doc.end();

@@ -37,10 +37,12 @@ class ScriptedInput final : public InputBackend {
 
   // Queues an action at its time (actions keep time order; equal times keep their order).
   void Add(const Action& action);
-  // Reads a script file and queues its actions. False when the file cannot be read or parsed
-  // or an action is malformed; each problem is a warning naming the file (and the JSON path),
-  // and every well-formed action is still queued.
+  // Reads a script file and queues its actions. False when the file cannot be read (missing,
+  // a directory, a FIFO) or parsed or an action is malformed; each problem is a warning naming
+  // the file (and the JSON path), and every well-formed action is still queued.
   bool Load(const std::string& path);
+  // The same for a script already read; `path` names it in warnings.
+  bool LoadText(const std::string& path, const std::string& text);
   // Actions not yet applied.
   size_t remaining() const { return actions_.size() - next_; }
 

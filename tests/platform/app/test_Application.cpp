@@ -89,19 +89,47 @@ TEST(CommandLine, OnlyTheWindowOrAnOnlineRunMayLeaveThisMachine) {
   }
 }
 
-TEST(CommandLine, RejectsBadInputWithExitCode) {
-  const std::vector<std::vector<const char*>> bad = {
-      {"--frames", "-3"}, {"--log-level", "loud"}, {"--no-such-flag"}, {"--seed", "abc"}};
+// Every refusal is the one documented exit code, whatever kind of mistake it is; numbers that
+// would stall or spin the loop (NaN, infinities, zero, out of range) are refused too.
+TEST(CommandLine, RejectsBadInputWithExitCodeTwo) {
+  const std::vector<std::vector<const char*>> bad = {{"--frames", "-3"},
+                                                     {"--frames", "0"},
+                                                     {"--frames", "nan"},
+                                                     {"--frames", "99999999999"},
+                                                     {"--frames", "2.5"},
+                                                     {"--frame-time", "nan"},
+                                                     {"--frame-time", "inf"},
+                                                     {"--frame-time", "-0.02"},
+                                                     {"--frame-time", "0"},
+                                                     {"--frame-time", "5"},
+                                                     {"--frame-time", "0.02s"},
+                                                     {"--window", "99999999999x960"},
+                                                     {"--window", "-540x960"},
+                                                     {"--window", "540x960 "},
+                                                     {"--seed", "abc"},
+                                                     {"--seed", "-1"},
+                                                     {"--log-level", "loud"},
+                                                     {"--no-such-flag"},
+                                                     {"--frames"},
+                                                     {"--screenshot-every", "99999999999", "shots"},
+                                                     {"--screenshot-every", "nan", "shots"}};
   for (const auto& args : bad) {
     AppOptions o;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     auto code = Parse(args, o);
-    testing::internal::GetCapturedStderr();
+    const std::string said = testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(code.has_value()) << args[0];
-    EXPECT_NE(*code, 0) << args[0];
+    const std::string shown =
+        args[0] + std::string(args.size() > 1 ? " " : "") + (args.size() > 1 ? args[1] : "");
+    ASSERT_TRUE(code.has_value()) << shown;
+    EXPECT_EQ(*code, kExitBadCommandLine) << shown;
+    EXPECT_FALSE(said.empty()) << shown << ": the refusal says why";
   }
+  AppOptions help;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Parse({"--help"}, help), kExitOk);
+  testing::internal::GetCapturedStdout();
 }
 
 TEST(CommandLine, ReadsTheDrawingOptions) {
@@ -154,8 +182,8 @@ TEST(CommandLine, ReadsTheDrawingOptions) {
   testing::internal::GetCapturedStdout();
 }
 
-TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
-  TempDir dir;
+// Two headless frames of a game whose one scene is empty, in `dir`.
+AppOptions EmptyGame(const TempDir& dir) {
   dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
   dir.Write("assets/scenes/a.scene.json", R"({ "objects": [] })");
   AppOptions o;
@@ -164,6 +192,12 @@ TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
   o.assetDir = (dir / "assets").string();
   o.dataDir = (dir / "data").string();
   o.logLevel = LogLevel::Warning;
+  return o;
+}
+
+TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
+  TempDir dir;
+  AppOptions o = EmptyGame(dir);
   ASSERT_EQ(Application::Run(o), 0);
   EXPECT_EQ(SystemInfo::graphicsDeviceType(), GraphicsDeviceType::Null);
   o.gfxApi = "OpenGLES2";
@@ -175,9 +209,10 @@ TEST(ApplicationRun, ReportsTheTargetsGraphicsInterfaceUnlessPosing) {
   o.windowWidth = 90;
   o.windowHeight = 160;
   o.screenshot = (dir / "shot.png").string();
-  ASSERT_EQ(Application::Run(o), 0);
+  const int code = Application::Run(o);
   if (SystemInfo::graphicsDeviceType() == GraphicsDeviceType::Null)
     GTEST_SKIP() << "no GLES 3 context can be made on this machine";
+  ASSERT_EQ(code, 0);
   EXPECT_EQ(SystemInfo::graphicsDeviceType(), GraphicsDeviceType::OpenGLES3);
   ASSERT_TRUE(std::filesystem::exists(dir / "shot.png"));
   EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 60u);
@@ -218,6 +253,26 @@ TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
   EXPECT_EQ(Application::Run(o), 0);
   EXPECT_EQ(Probe::frames, 7);
   EXPECT_TRUE(Application::isOffline());
+}
+
+// A screenshot asked for and not written is a failed run, whether the folder is missing or a
+// frame of a sequence cannot be written.
+TEST(ApplicationRun, ScreenshotThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  AppOptions o = EmptyGame(dir);
+  o.windowWidth = 90;
+  o.windowHeight = 160;
+  o.screenshot = (dir / "no-such-folder" / "shot.png").string();
+  LogCapture log;
+  EXPECT_EQ(Application::Run(o), kExitFailed);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, o.screenshot)) << log.Problems();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "screenshot")) << log.Problems();
+
+  o.screenshot.clear();
+  o.screenshotEvery = 1;
+  o.screenshotDir = (dir / "frames").string();
+  std::filesystem::create_directories(dir / "frames" / "frame_00001.png");  // in the way
+  EXPECT_EQ(Application::Run(o), kExitFailed);
 }
 
 TEST(ApplicationRun, MissingGameFailsWithAnError) {

@@ -1,9 +1,13 @@
 // A whole headless run replays `--script`: input comes first in each frame and reaches the
-// interface, so a scripted tap on a button ends the run. A bad script is a warning only.
+// interface, so a scripted tap on a button ends the run. A script that cannot be read ends the
+// run; a bad entry in one that can is a warning only.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
@@ -72,11 +76,29 @@ TEST_F(ScriptRunTest, ScriptedTapOnAButtonEndsTheRun) {
   EXPECT_FALSE(log.Contains(LogLevel::Warning, "Input")) << log.Problems();
 }
 
-TEST_F(ScriptRunTest, MissingScriptWarnsAndTheRunGoesOn) {
+// A script that cannot be read at all ends the run at once with an error naming it: a FIFO
+// with no writer is refused, never waited on.
+TEST_F(ScriptRunTest, UnreadableScriptEndsTheRunWithTheBadCommandLineCode) {
+  std::filesystem::create_directories(dir / "folder.json");
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  for (const char* name : {"nope.json", "folder.json", "fifo.json"}) {
+    SCOPED_TRACE(name);
+    RunProbe::frames = 0;
+    options.script = (dir / name).string();
+    LogCapture log;
+    EXPECT_EQ(Application::Run(options), kExitBadCommandLine);
+    EXPECT_EQ(RunProbe::frames, 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, options.script)) << log.Problems();
+  }
+}
+
+// A script that reads but holds a bad entry plays the good ones: a warning, not a failed run.
+TEST_F(ScriptRunTest, ScriptWithABadEntryWarnsAndTheRunGoesOn) {
   options.frames = 5;
-  options.script = (dir / "nope.json").string();
+  dir.Write("odd.json", R"({ "actions": [ { "time": 0.1, "action": "wave" } ] })");
+  options.script = (dir / "odd.json").string();
   LogCapture log;
-  EXPECT_EQ(Application::Run(options), 0);
+  EXPECT_EQ(Application::Run(options), kExitOk);
   EXPECT_EQ(RunProbe::frames, 5);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, options.script));
 }

@@ -1,7 +1,10 @@
 // Script files: timed actions replay on the frame their time comes at any frame length, and a
 // bad file or entry is a warning naming the file (and the entry) — never a crash.
 
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "InputFixture.h"
 #include "support/TempDir.h"
@@ -62,6 +65,8 @@ TEST_F(ScriptedInputTest, BadFilesWarnWithTheirPathAndKeepGoodActions) {
   };
   const Case cases[] = {
       {"missing.json", nullptr, "cannot read the script", 0},
+      {"folder.json", nullptr, "is a directory", 0},
+      {"fifo.json", nullptr, "is not a regular file", 0},
       {"broken.json", R"({ "actions": [ { "time": )", "not JSON", 0},
       {"array.json", R"([ { "time": 0, "action": "press", "position": [1, 2] } ])",
        "expected { \"actions\"", 0},
@@ -79,6 +84,8 @@ TEST_F(ScriptedInputTest, BadFilesWarnWithTheirPathAndKeepGoodActions) {
       {"key.json", R"({ "actions": [ { "time": 0, "action": "release", "x": 3 } ] })",
        "/actions/0/x: unknown key", 0},
   };
+  std::filesystem::create_directories(dir / "folder.json");
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
   for (const Case& c : cases) {
     if (c.text != nullptr) dir.Write(c.name, c.text);
     const std::string path = (dir / c.name).string();
