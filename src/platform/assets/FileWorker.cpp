@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/device/ThreadSupport.h"
+
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
@@ -62,6 +64,12 @@ FileWorker::~FileWorker() {
 }
 
 void FileWorker::Submit(std::shared_ptr<FileJob> job) {
+  // With no threads the job runs here; its result is still taken in a later frame.
+  if constexpr (!kThreadsAvailable) {
+    RunFileJob(*job);
+    job->done.store(true, std::memory_order_release);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
