@@ -31,6 +31,9 @@ describe('the game on a phone', () => {
       const events = await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
       assert.match(events, /"levelNumber":"00000"/);
       await waitForPicture(page);
+      // WebGL drops a draw it refuses and only says so on the console.
+      const refused = page.gameLog.filter((l) => /GL_INVALID|GL ERROR/.test(l));
+      assert.equal(refused.length, 0, `${refused.length} GL errors, the first: ${refused[0]}`);
     } catch (error) {
       error.message += '\n' + page.gameLog.filter((l) => !l.includes('WebGL')).slice(-30).join('\n');
       throw error;
