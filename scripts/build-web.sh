@@ -16,7 +16,11 @@ jobs=${PT_WEB_JOBS:-6}
 # node modules. Its system libraries come prebuilt with Debian's package.
 export NODE_PATH=/usr/share/nodejs
 export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-/work}
+# Compiles are cached across runs where ccache is present.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+fi
 log=$deps/build.log
 mkdir -p "$deps" "$prefix"
 
