@@ -2,7 +2,7 @@
 # Builds the game for the browser (WebAssembly + WebGL 2) into build/web/: index.html, the
 # loader, the manifest and icon, pushtopia.js, .wasm and .data (assets, generated sounds and
 # fonts). SDL2, SDL2_mixer, Bullet and FreeType are built from Debian's source packages once
-# and kept under build/web-deps/; delete a library's folder there to rebuild it.
+# and kept under build/web-deps/; delete build/web-deps/<name>.done to rebuild one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
