@@ -134,7 +134,7 @@ void MenuSettings::UpdateSettings() {
     QualitySettings::SetQualityLevel(1, true);
   }
   const auto colour = [this](size_t entry) {
-    return entry < colors.size() ? colors[entry] : Color(1.0f, 1.0f, 1.0f, 1.0f);
+    return entry < colors.size() ? colors[entry] : Color{1.0f, 1.0f, 1.0f, 1.0f};
   };
   if (quality != nullptr) quality->color = colour(static_cast<size_t>(settings->quality));
   if (RoomManager* rooms = RoomManager::Instance.get()) rooms->RefreshRoomReflection();

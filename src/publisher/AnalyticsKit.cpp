@@ -29,8 +29,8 @@ nlohmann::ordered_json AnalyticsKit::ToJson(
     const std::optional<PublisherSdk::EventProperties>& properties) {
   if (!properties) return nullptr;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : *properties) {
-    std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+  for (const auto& property : *properties) {
+    std::visit([&out, &property](const auto& v) { out[property.first] = v; }, property.second);
   }
   return out;
 }

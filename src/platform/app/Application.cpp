@@ -22,6 +22,10 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/ui/Screen.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #ifndef PT_ASSET_DIR_DEFAULT
 #define PT_ASSET_DIR_DEFAULT "assets"
 #endif
@@ -73,6 +77,13 @@ uint32_t StartSeed(const AppOptions& options) {
 
 }  // namespace
 
+struct Application::FrameLoop {
+  AppOptions options;
+  std::unique_ptr<Backend> backend;
+  int frame = 0;
+  int exitCode = kExitOk;
+};
+
 int Application::Main(int argc, const char* const* argv) {
   AppOptions options;
   if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
@@ -121,36 +132,59 @@ int Application::Run(const AppOptions& options) {
   }
 
   if (options.screenshotEvery > 0 && !EnsureFolder(options.screenshotDir)) return kExitFailed;
-  int exitCode = kExitOk;
-  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    if (!backend->PollEvents()) break;
-    backend->DrawableSize(Screen::width, Screen::height);
-    const float delta = backend->FrameDelta();
-    Time::realtimeSinceStartup = static_cast<float>(backend->Now());
-    Input::Update(delta);
-    PlayerLoop::Frame(delta);
-    // The picture is read before it is presented: after a swap the back buffer is undefined.
-    const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
-    bool shotsWritten = true;
-    if (!options.screenshot.empty() && (lastFrame || quitRequested_))
-      shotsWritten = ScreenCapture::CaptureScreenshot(options.screenshot);
-    if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
-      shotsWritten =
-          ScreenCapture::CaptureScreenshot(FramePath(options.screenshotDir, frame + 1)) &&
-          shotsWritten;
-    if (!shotsWritten) {
-      Debug::LogError("Application: a screenshot asked for could not be written; stopping");
-      exitCode = kExitFailed;
-      break;
-    }
-    backend->Present();
-    if (quitRequested_) break;
+  FrameLoop loop{options, std::move(backend)};
+#ifdef __EMSCRIPTEN__
+  // A page owns its loop: one frame per animation frame of the browser, and this call never
+  // returns, so the loop's state moves to the heap.
+  emscripten_set_main_loop_arg(
+      [](void* state) {
+        auto* browserLoop = static_cast<FrameLoop*>(state);
+        if (RunFrame(*browserLoop)) return;
+        emscripten_cancel_main_loop();
+        EndRun();
+        delete browserLoop;
+      },
+      new FrameLoop(std::move(loop)), 0, true);
+#endif
+  while (RunFrame(loop)) {
   }
+  EndRun();
+  return loop.exitCode;
+}
 
+bool Application::RunFrame(FrameLoop& loop) {
+  const AppOptions& options = loop.options;
+  const int frame = loop.frame;
+  if (options.frames >= 0 && frame >= options.frames) return false;
+  Backend& backend = *loop.backend;
+  if (!backend.PollEvents()) return false;
+  backend.DrawableSize(Screen::width, Screen::height);
+  const float delta = backend.FrameDelta();
+  Time::realtimeSinceStartup = static_cast<float>(backend.Now());
+  Input::Update(delta);
+  PlayerLoop::Frame(delta);
+  // The picture is read before it is presented: after a swap the back buffer is undefined.
+  const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+  bool shotsWritten = true;
+  if (!options.screenshot.empty() && (lastFrame || quitRequested_))
+    shotsWritten = ScreenCapture::CaptureScreenshot(options.screenshot);
+  if (options.screenshotEvery > 0 && (frame + 1) % options.screenshotEvery == 0)
+    shotsWritten = ScreenCapture::CaptureScreenshot(FramePath(options.screenshotDir, frame + 1)) &&
+                   shotsWritten;
+  if (!shotsWritten) {
+    Debug::LogError("Application: a screenshot asked for could not be written; stopping");
+    loop.exitCode = kExitFailed;
+    return false;
+  }
+  backend.Present();
+  ++loop.frame;
+  return !quitRequested_;
+}
+
+void Application::EndRun() {
   SceneManager::GetActiveScene()->SendApplicationQuit();
   SceneManager::Shutdown();
   Resources::UnloadAll();
-  return exitCode;
 }
 
 void Application::Quit() {

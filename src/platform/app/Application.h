@@ -27,6 +27,12 @@ class Application {
   static const std::string& persistentDataPath();
 
  private:
+  // What the main loop carries from one frame to the next.
+  struct FrameLoop;
+  // One frame; false once the loop ends (the frame budget is spent or the game quits).
+  static bool RunFrame(FrameLoop& loop);
+  static void EndRun();
+
   static inline bool headless_ = true;
   static inline bool offline_ = true;
   static inline bool focused_ = true;

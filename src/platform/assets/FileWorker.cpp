@@ -20,6 +20,8 @@ struct OpenFile {
 
 }  // namespace
 
+#include "platform/device/ThreadSupport.h"
+
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
   // Opened without blocking, so a FIFO with no writer is refused at once instead of waiting
   // for ever; then only a regular file is read.
@@ -92,6 +94,12 @@ FileWorker::~FileWorker() {
 }
 
 void FileWorker::Submit(std::shared_ptr<FileJob> job) {
+  // With no threads the job runs here; its result is still taken in a later frame.
+  if constexpr (!kThreadsAvailable) {
+    RunFileJob(*job);
+    job->done.store(true, std::memory_order_release);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });

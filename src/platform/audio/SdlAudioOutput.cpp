@@ -190,7 +190,7 @@ class SdlOutput final : public AudioOutput {
   std::array<uint32_t, kVoices> generations_{};
 };
 
-bool open = false;
+bool deviceOpen = false;
 
 // ALSA writes its own lines to stderr while it looks for a card that is not there. They go to
 // the log at debug level instead; the failure itself is reported once, with SDL's reason.
@@ -223,7 +223,7 @@ void RouteAlsaMessages() {
 
 bool AudioDevice::Open() {
   using namespace audio_detail;
-  if (open) return true;
+  if (deviceOpen) return true;
   if (!LoadMixer()) {
     Debug::Log("Audio: no mixer library (", SDL_GetError(), "); playing silent");
     return false;
@@ -242,21 +242,21 @@ bool AudioDevice::Open() {
   }
   mixer.AllocateChannels(AudioOutput::kVoices);
   AudioOutput::Install(std::make_unique<SdlOutput>());
-  open = true;
+  deviceOpen = true;
   Debug::Log("Audio: ", SDL_GetCurrentAudioDriver(), " at ", AudioClip::kFrequency, " Hz");
   return true;
 }
 
 void AudioDevice::Close() {
   using namespace audio_detail;
-  if (!open) return;
+  if (!deviceOpen) return;
   mixer.HaltChannel(-1);
   AudioOutput::Install(nullptr);
   mixer.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  open = false;
+  deviceOpen = false;
 }
 
 bool AudioDevice::isOpen() {
-  return audio_detail::open;
+  return audio_detail::deviceOpen;
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/device/ThreadSupport.h"
+
 struct WorkerThread::State {
   std::mutex mutex;
   std::condition_variable ended;
@@ -12,6 +14,10 @@ struct WorkerThread::State {
 };
 
 bool WorkerThread::Start(std::function<void()> body, std::string& error) {
+  if constexpr (!kThreadsAvailable) {
+    error = "this build has no threads";
+    return false;
+  }
   auto state = std::make_shared<State>();
   try {
     std::thread([state, body = std::move(body)] {

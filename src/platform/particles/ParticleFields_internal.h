@@ -29,7 +29,10 @@ bool Read(S& out, const Json& v, FieldReader& r, const std::string& path, const 
     return false;
   }
   bool ok = true;
-  for (const auto& [key, value] : v.items()) {
+  for (const auto& item : v.items()) {
+    // Named, not bound: a lambda below uses them.
+    const std::string& key = item.key();
+    const Json& value = item.value();
     const std::string at = path + "/" + key;
     const bool known = std::apply(
         [&](const auto&... e) {

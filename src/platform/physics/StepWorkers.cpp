@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/device/ThreadSupport.h"
 #include "platform/physics/SpinBarrier.h"
 
 namespace physics_detail {
@@ -43,7 +44,8 @@ StepWorkers::~StepWorkers() {
 }
 
 void StepWorkers::Resize(int helpers) {
-  helpers = std::max(0, helpers);
+  // The caller alone gives the same poses as with helpers.
+  helpers = kThreadsAvailable ? std::max(0, helpers) : 0;
   if (helpers == this->helpers()) return;
   Stop();
   stopping_ = false;

@@ -92,6 +92,10 @@ void FrameRenderer::RenderView(const ViewSetup& view) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, globals_.reflCube);
   glActiveTexture(GL_TEXTURE0 + kUnitFogCube);
   glBindTexture(GL_TEXTURE_CUBE_MAP, globals_.fogCube);
+  // A reflection drawn last frame may be this pass's target: left on its unit, every draw
+  // would read what it writes (WebGL refuses such draws). Reflecting draws bind their own.
+  glActiveTexture(GL_TEXTURE0 + kUnitReflection);
+  glBindTexture(GL_TEXTURE_2D, cache_.Texture(nullptr));
 
   DrawBatches(view, 0, opaqueBatches);
   if (view.clearFlags == Camera::ClearFlags::Skybox && globals_.skyCube != 0) DrawSky(view);

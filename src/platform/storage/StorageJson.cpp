@@ -1,5 +1,6 @@
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/storage/StorageJson_internal.h"
@@ -54,13 +55,16 @@ bool IsUtf8(const std::string& text) {
 
 bool FloatToJson(float value, Json& out) {
   if (!std::isfinite(value)) return false;
-  char text[32];
-  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+  // The fewest significant digits that read back as the same float: 0.1f is kept as 0.1.
   double shortest = value;
-  if (written.ec == std::errc()) {
-    double parsed = 0;
-    const std::from_chars_result read = std::from_chars(text, written.ptr, parsed);
-    if (read.ec == std::errc() && static_cast<float>(parsed) == value) shortest = parsed;
+  for (int digits = 1; digits <= std::numeric_limits<float>::max_digits10; ++digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    const double parsed = std::strtod(text, nullptr);
+    if (static_cast<float>(parsed) == value) {
+      shortest = parsed;
+      break;
+    }
   }
   out = shortest;
   return true;

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the game for the browser (WebAssembly + WebGL 2) into build/web/: index.html, the
+# loader, the manifest and icon, pushtopia.js, .wasm and .data (assets, generated sounds and
+# fonts). SDL2, SDL2_mixer, Bullet and FreeType are built from Debian's source packages once
+# and kept under build/web-deps/; delete build/web-deps/<name>.done to rebuild one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+./scripts/install-web-deps.sh
+
+deps=$root/build/web-deps
+prefix=$deps/prefix
+jobs=${PT_WEB_JOBS:-6}
+# emcc runs its JavaScript tools with the node on the PATH, which does not look in Debian's
+# node modules. Its system libraries come prebuilt with Debian's package.
+export NODE_PATH=/usr/share/nodejs
+export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
+# Compiles are cached across runs where ccache is present.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+fi
+log=$deps/build.log
+mkdir -p "$deps" "$prefix"
+
+# Unpacks a Debian source package (its patches applied) into build/web-deps/src/<name>.
+unpack() {
+  local name=$1 dsc
+  dsc=$(ls "$deps/src/${name}_"*.dsc | head -n 1)
+  if [ ! -d "$deps/src/$name" ]; then
+    dpkg-source --no-copy -x "$dsc" "$deps/src/$name" >>"$log" 2>&1
+  fi
+}
+
+# Builds one library with emcmake into the shared prefix, unless its stamp says it is there.
+build_library() {
+  local name=$1
+  shift
+  [ -f "$deps/$name.done" ] && return 0
+  echo "build-web: building $name for the browser (once; log in $log)"
+  unpack "$name"
+  rm -rf "$deps/build/$name"
+  emcmake cmake -S "$deps/src/$name" -B "$deps/build/$name" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1
+  cmake --build "$deps/build/$name" -j "$jobs" >>"$log" 2>&1
+  cmake --install "$deps/build/$name" >>"$log" 2>&1
+  touch "$deps/$name.done"
+}
+
+build_library libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+build_library libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= \
+  -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON
+build_library bullet -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
+  -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF \
+  -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
+build_library freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+
+# The sounds come from the native tool (it speaks the voices with espeak-ng, which a page
+# cannot run): the release build's, as ./play uses.
+./scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target pt_sounds >/dev/null
+
+echo "build-web: building the game for the browser"
+game=$root/build/web-game
+emcmake cmake -S . -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_WEB_PREFIX="$prefix" \
+  -DPT_WEB_SOUND_DIR="$root/build/release/sounds" >"$deps/game-configure.log" 2>&1 ||
+  { cat "$deps/game-configure.log"; exit 1; }
+cmake --build "$game" --target pushtopia -j "$jobs"
+
+out=$root/build/web
+mkdir -p "$out"
+cp web/* "$out/"
+cp "$game"/src/app/pushtopia.{js,wasm,data} "$out/"
+echo "build-web: the page is in build/web/"

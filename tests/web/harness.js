@@ -1,0 +1,137 @@
+// Serves build/web/ on 127.0.0.1 and opens it in Debian's chromium, headless, as a phone:
+// a portrait viewport with touch. Nothing leaves this machine: the server listens on
+// loopback and the browser resolves no host name but 127.0.0.1.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+// The tests run from a copy beside their packages in build/web-tests/ (see run.sh).
+const root = process.env.PT_ROOT || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+export async function startServer() {
+  const server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), '--port', '0',
+                                   '--quiet', '--dir', path.join(root, 'build/web')],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  // The pipe stays read for the server's life: a closed one would break its next line.
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
+      if (m) resolve(m[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the page server ended (${code}): ${text}`)));
+  });
+  return { url, stop: () => server.kill() };
+}
+
+export async function launchBrowser() {
+  return puppeteer.launch({
+    executablePath: process.env.PT_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-domain-reliability', '--no-pings', '--no-first-run',
+      '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+}
+
+// A fresh page on the phone's viewport with the game's log kept for failure messages.
+export async function openPage(browser, url, { before } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  if (before) await before(page);
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  page.gameLog = log;
+  return page;
+}
+
+export async function waitForState(page, state, timeout = 60000) {
+  await page.waitForFunction((s) => window.pushtopia && window.pushtopia.state === s,
+                             { timeout, polling: 100 }, state);
+}
+
+// What the canvas shows: the share of pixels that differ from the top-left one and the number
+// of distinct colours (rounded), from a screenshot decoded in the page itself.
+export async function canvasLook(page) {
+  const canvas = await page.$('#canvas');
+  const png = await canvas.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let differing = 0;
+    for (let i = 0; i < px.length; i += 4 * 7) {
+      const key = (px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4);
+      colours.add(key);
+      if (Math.abs(px[i] - px[0]) + Math.abs(px[i + 1] - px[1]) + Math.abs(px[i + 2] - px[2]) > 24)
+        differing++;
+    }
+    return { colours: colours.size, differing: differing / (px.length / 28) };
+  }, png);
+}
+
+// Waits until the canvas shows a drawn picture, not one flat colour.
+export async function waitForPicture(page, timeout = 60000) {
+  const until = Date.now() + timeout;
+  let look;
+  while (Date.now() < until) {
+    look = await canvasLook(page);
+    if (look.colours >= 20 && look.differing > 0.2) return look;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  throw new Error('the canvas stayed blank: ' + JSON.stringify(look));
+}
+
+// Reads a file of the game's data directory from the page's file system ('' if absent).
+export async function readGameFile(page, name) {
+  return page.evaluate((n) => {
+    try {
+      const dir = window.Module.ENV.PUSHTOPIA_DATA_DIR;
+      return window.Module.FS.readFile(dir + '/' + n, { encoding: 'utf8' });
+    } catch {
+      return '';
+    }
+  }, name);
+}
+
+// Waits until a file of the game's data directory matches `pattern`; returns its text.
+export async function waitForGameFile(page, name, pattern, timeout = 20000) {
+  const until = Date.now() + timeout;
+  let text = '';
+  while (Date.now() < until) {
+    text = await readGameFile(page, name);
+    if (pattern.test(text)) return text;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`${name} never matched ${pattern}: ${text.slice(-300)}`);
+}
+
+// A tap at a share of the canvas's width and height, as a finger.
+export async function tap(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  await page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
+}
+
+export async function closeQuietly(thing) {
+  try {
+    await thing.close();
+  } catch {
+    // already gone
+  }
+}
