@@ -90,13 +90,6 @@ void RoomManager::LoadBaseRoomFinished() {
 }
 
 void RoomManager::LoadRoom(int id) {
-  if (Slot(id) == nullptr && Slot(0) != nullptr) {
-    // A saved room the catalogue has not (a damaged save): the player goes on in room 0.
-    Debug::LogWarning("RoomManager: no room slot ", id, "; the current room is room 0");
-    if (DataUser* user = DataUser::data.get(); user != nullptr && user->cur_room == id)
-      user->cur_room = 0;
-    id = 0;
-  }
   if (id == loadedRoomID) {
     LoadRoomDone();
     return;

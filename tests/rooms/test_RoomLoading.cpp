@@ -160,17 +160,4 @@ TEST_F(RoomView, SameRoomGoesStraightToTheMenuAndRevealsTheNewThing) {
     EXPECT_EQ(Shown(room0().thingGroups[static_cast<size_t>(i)].get()), i == 2) << i;
 }
 
-// A save naming a room the game has not (as a bot once wrote) still reaches the menu, in
-// room 0, which then is the current room.
-TEST_F(RoomView, SavedRoomThatDoesNotExistOpensRoomZero) {
-  AllowProblems();
-  user().cur_room = 9;
-  user().Save();
-  Restart();
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "no room slot 9")) << log.Problems();
-  EXPECT_EQ(user().cur_room, 0);
-  EXPECT_EQ(rooms().loadedRoomID, 0);
-  EXPECT_EQ(room0().getThingsCount(), 12);
-}
-
 }  // namespace
