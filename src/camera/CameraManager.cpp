@@ -6,6 +6,7 @@
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "creative/CreativeTopMenu.h"
+#include "platform/app/Application.h"
 #include "platform/app/Debug.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraImpulseSource.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/Screen.h"
 
 namespace {
+
+constexpr int kTargetFrameRate = 60;
 
 // Offsets closer than this (squared distance) count as the same request.
 constexpr float kSameOffset = 1e-10f;
@@ -78,6 +81,10 @@ void CameraManager::Awake() {
         "CameraManager: no virtual camera with a FollowBody and a GroupFramingAim "
         "under ",
         gameObject()->name);
+
+  // Play is steady at 60 fps, and a screen left untouched while the pusher runs stays lit.
+  Application::SetTargetFrameRate(kTargetFrameRate);
+  Application::SetScreenNeverSleeps(true);
 
   if (FollowBody* body = cam_game_body.get()) {
     cam_game_values = {body->xDamping, body->yDamping, body->zDamping, body->angularDamping};

@@ -3,7 +3,8 @@
 // view and the level view, the damping with its hard cut and delayed restore, the lens (field
 // of view sized to the screen's shape, far clip distance), the shake, and the screen-shape flag
 // that picks the interface layout. The real camera's brain and the extra cameras come from
-// `Cameras`; the game camera is the first virtual camera under this object.
+// `Cameras`; the game camera is the first virtual camera under this object. When created it
+// asks the platform for 60 frames per second and a screen that never dims or sleeps.
 
 #include <array>
 #include <vector>

@@ -15,7 +15,7 @@ class StaticData {
   static constexpr const char* BonusPath = "Levels/bonus/lvl";
   // The gap to the next bonus level: Random.Range(3, 7), so 3 to 6 finished levels.
   static constexpr std::array<int, 2> BonusLvlNext = {3, 7};
-  static inline const Vector3 CameraGamePos{0, 95, -10};
+  static inline const Vector3 CameraGamePos{0, 80, -50};
   static inline const Vector3 CameraMenuPos{0, 64, -50};
   static inline const Vector3 CameraMenuLook{0, 0, 16};
   static inline const Vector3 ObjectHide{0, -2048, 0};

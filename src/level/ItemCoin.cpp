@@ -7,10 +7,10 @@
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
 #include "level/CoinsInstance.h"
+#include "level/PieceRenderers.h"
 #include "level/SkinsManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
@@ -30,8 +30,7 @@ constexpr float kHiddenScale = 0.1f;
 void ItemCoin::Awake() {
   thisTransform = transform();
   rb = GetComponent<Rigidbody>();
-  for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
-    rends.push_back(r);
+  rends = CollectMeshRenderers(*gameObject());
   if (Rigidbody* body = rb.get()) {
     body->mass = kMass;
     body->drag = kDrag;
@@ -132,9 +131,7 @@ void ItemCoin::Reset() {
 }
 
 void ItemCoin::SetRenderers(bool on) {
-  for (const Ref<Renderer>& r : rends) {
-    if (Renderer* renderer = r.get()) renderer->enabled = on;
-  }
+  SwitchRenderers(rends, on);
 }
 
 void ItemCoin::Pause() {

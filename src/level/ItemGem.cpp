@@ -6,6 +6,7 @@
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
+#include "level/PieceRenderers.h"
 #include "level/SkinsManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -25,6 +26,7 @@ constexpr float kScaleDone = 0.025f;
 void ItemGem::Awake() {
   thisTransform = transform();
   rb = GetComponent<Rigidbody>();
+  rends = CollectMeshRenderers(*gameObject());
   if (Rigidbody* body = rb.get()) {
     body->mass = 250.0f;
     body->drag = 0.25f;
@@ -42,6 +44,7 @@ void ItemGem::Place() {
   cur_scale = 1.0f;
   scaling = false;
   isUsed = false;
+  SwitchRenderers(rends, true);
   transform()->SetLocalScale(Vector3{1, 1, 1});
   RandomRotation();
   if (Rigidbody* body = rb.get()) {
@@ -94,6 +97,7 @@ void ItemGem::Reset() {
   isCatch = false;
   scaling = false;
   if (Rigidbody* body = rb.get()) body->isKinematic = true;
+  SwitchRenderers(rends, false);
   transform()->SetPosition(StaticData::ObjectHide);
 }
 

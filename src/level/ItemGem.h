@@ -3,7 +3,10 @@
 // counts for the level's gem reward; into a lose zone it shrinks away for nothing. Each gem
 // lives and dies with its level instance.
 
+#include <vector>
+
 #include "level/ICatch.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -14,6 +17,8 @@ class ItemGem : public Behaviour, public ICatch {
  public:
   Ref<Transform> thisTransform;
   Ref<Rigidbody> rb;
+  // Every model of the gem, children included: off while the gem is parked.
+  std::vector<Ref<Renderer>> rends;
   float cur_scale = 1.0f;
   float tar_scale = 1.0f;
   bool scaling = false;
@@ -27,7 +32,7 @@ class ItemGem : public Behaviour, public ICatch {
   void OnCatch() override;
   void OnNonCatch() override;
   void Place();
-  // Parks the gem at StaticData::ObjectHide, frozen.
+  // Parks the gem at StaticData::ObjectHide, frozen and undrawn.
   void Reset();
   // Starts shrinking the gem away.
   void GoHide();

@@ -1,6 +1,6 @@
-// The game's camera rig on a small scene of its own: screen shape and field of view, the
-// offset requests, the hard cut with its delayed restore, the creative offsets, the lens
-// distance, the extra cameras, the anchor's targets and objects that face the camera.
+// The game's camera rig on a small scene of its own: the device requests, screen shape and
+// field of view, the offset requests, the hard cut with its delayed restore, the creative offsets,
+// the lens distance, the extra cameras, the anchor's targets and objects that face the camera.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "camera/ObjectLook.h"
 #include "core/SessionData.h"
 #include "creative/CreativeTopMenu.h"
+#include "platform/app/Application.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraImpulseSource.h"
 #include "platform/camera/CameraTargetGroup.h"
@@ -50,7 +51,11 @@ constexpr const char* kRig = R"({ "objects": [
 
 class CameraRig : public EngineFixture {
  protected:
-  CameraRig() { LoadScene(kRig); }
+  CameraRig() {
+    Application::SetTargetFrameRate(-1);
+    Application::SetScreenNeverSleeps(false);
+    LoadScene(kRig);
+  }
   ~CameraRig() override {
     Screen::width = savedWidth_;
     Screen::height = savedHeight_;
@@ -81,6 +86,11 @@ TEST_F(CameraRig, CollectsTheRigAndKeepsTheScenesDamping) {
   EXPECT_EQ(manager().cam_game_values, (std::array<float, 4>{1, 2, 3, 0.5f}));
   Step(2);  // the brain places the camera after Update: CamPos is a frame behind
   EXPECT_EQ(manager().CameraPosition(), main().transform()->position());
+}
+
+TEST_F(CameraRig, AsksThePlatformForSixtyFramesAndAScreenThatNeverSleeps) {
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  EXPECT_TRUE(Application::screenNeverSleeps());
 }
 
 TEST_F(CameraRig, ScreenShapeSetsTheFieldOfViewAndTheTabletFlag) {

@@ -46,18 +46,19 @@ TEST_F(GameView, ALevelLooksDownOverTheMachineTowardsTheRoom) {
   Step(10);  // the damping is back; nothing moves the anchor in a level
   const Vector3 stage = GameLevel::Instance->transform()->position();
   EXPECT_EQ(CameraManager::Instance->cam_game_body->followOffset, StaticData::CameraGamePos);
-  // The framing may only step back along the view, by at most 10.
-  EXPECT_LT(glm::length(main().transform()->position() - (stage + StaticData::CameraGamePos)),
-            10.01f);
+  // The level's camera stands where the design puts it: the framing may only step back along
+  // the view, by at most 10.
+  const Vector3 designed{0, 80, -50};
+  EXPECT_LT(glm::length(main().transform()->position() - (stage + designed)), 10.01f);
 
-  // The machine's floor from the lower edge of the screen to about its middle, every thing
-  // standing in view above the pusher. The camera looks steeply enough that the cabinet's deck
-  // in front of the plate is only a strip along the bottom: the playfield fills the view.
+  // The machine in the lower two thirds, from the cabinet's deck at the bottom to the front
+  // edge near the middle, both walls in view and every thing standing above the pusher; the
+  // room glows behind.
   const Transform& stageRoot = *GameLevel::Instance->transform();
   const Bounds floor = stageRoot.Find("Floor")->GetComponent<BoxCollider>()->bounds();
   const Bounds deck = stageRoot.Find("Deck")->GetComponent<BoxCollider>()->bounds();
   EXPECT_LT(Seen({0, floor.max().y, floor.min().z}).y, 0.25f);
-  EXPECT_LT(Seen({0, deck.max().y, deck.max().z}).y, 0.2f);
+  EXPECT_LT(Seen({0, deck.max().y, deck.min().z}).y, 0.0f) << "the deck reaches the bottom";
   EXPECT_GT(Seen({floor.min().x, deck.max().y, deck.max().z}).x, -0.1f) << "walls in view";
   EXPECT_GT(Seen({0, floor.max().y, floor.max().z}).y, 0.5f);
   EXPECT_LT(Seen({0, floor.max().y, floor.max().z}).y, 0.7f);

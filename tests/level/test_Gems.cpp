@@ -1,5 +1,5 @@
 // Gems: paying once per catch into the level's gem count and the results rule, nothing after
-// the outcome, and shrinking away into the parked place.
+// the outcome, and shrinking away into the parked place, undrawn.
 
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
@@ -8,6 +8,7 @@
 #include "level/ItemGem.h"
 #include "level/RoomThing.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "save/DataCurrency.h"
@@ -27,6 +28,12 @@ class Gems : public GameFixture {
   IngameLogic& logic() { return *IngameLogic::Instance; }
   int Balance() { return DataCurrency::data->gems; }
   void CatchTheThing() { GameLevel::Instance->things[0]->OnCatch(); }
+  static int Drawn(const ItemGem& g) {
+    int drawn = 0;
+    for (const Ref<Renderer>& r : g.rends)
+      drawn += r && r->enabled ? 1 : 0;
+    return drawn;
+  }
   ItemGem* gem = nullptr;
 };
 
@@ -77,6 +84,29 @@ TEST_F(Gems, AfterTheOutcomeAGemPaysNothingButCanStillBeLost) {
   EXPECT_TRUE(gem->rb->isKinematic);
   EXPECT_EQ(session().CatchGems, 0);
   EXPECT_EQ(Balance(), before);
+}
+
+TEST_F(Gems, AParkedGemIsUndrawnUntilPlacedAgain) {
+  // A model part under the gem is switched with the gem's own.
+  GameObject* facet = GameObject::Create("Facet");
+  facet->AddComponent<MeshRenderer>();
+  facet->transform()->SetParent(gem->transform(), false);
+  ItemGem* cut =
+      Object::Instantiate(gem->gameObject(), gem->transform()->parent())->GetComponent<ItemGem>();
+  ASSERT_EQ(cut->rends.size(), 2u);
+  EXPECT_EQ(Drawn(*cut), 2);
+
+  cut->OnNonCatch();
+  Step(120);
+  ASSERT_EQ(cut->transform()->position(), StaticData::ObjectHide);
+  EXPECT_EQ(Drawn(*cut), 0);
+  for (const Renderer* drawn : Renderer::allEnabled()) {
+    for (const Ref<Renderer>& r : cut->rends)
+      EXPECT_NE(drawn, r.get()) << "in the frame's list";
+  }
+
+  cut->Place();
+  EXPECT_EQ(Drawn(*cut), 2);
 }
 
 }  // namespace

@@ -70,6 +70,23 @@ std::string FramePath(const std::string& folder, int frame) {
   return (std::filesystem::path(folder) / name).string();
 }
 
+// What the backend was last told of the game's device requests.
+struct DeviceRequests {
+  int targetFrameRate = -1;
+  bool screenNeverSleeps = false;
+};
+
+void PassOnRequests(Backend& backend, DeviceRequests& told) {
+  if (Application::targetFrameRate() != told.targetFrameRate) {
+    told.targetFrameRate = Application::targetFrameRate();
+    backend.SetTargetFrameRate(told.targetFrameRate);
+  }
+  if (Application::screenNeverSleeps() != told.screenNeverSleeps) {
+    told.screenNeverSleeps = Application::screenNeverSleeps();
+    backend.SetScreenNeverSleeps(told.screenNeverSleeps);
+  }
+}
+
 uint32_t StartSeed(const AppOptions& options) {
   if (options.seed) return *options.seed;
   return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -82,6 +99,7 @@ struct Application::FrameLoop {
   std::unique_ptr<Backend> backend;
   int frame = 0;
   int exitCode = kExitOk;
+  DeviceRequests told;
 };
 
 int Application::Main(int argc, const char* const* argv) {
@@ -91,6 +109,10 @@ int Application::Main(int argc, const char* const* argv) {
 }
 
 int Application::Run(const AppOptions& options) {
+  return Run(options, nullptr);
+}
+
+int Application::Run(const AppOptions& options, std::unique_ptr<Backend> backend) {
   Debug::SetLogLevel(options.logLevel);
   Resources::SetAssetDirectory(AssetDirectory(options));
   DataDirectory::Set(DataDirectory::Resolve(options.dataDir));
@@ -101,8 +123,10 @@ int Application::Run(const AppOptions& options) {
   creative_ = options.creative;
   focused_ = true;
   paused_ = false;
+  targetFrameRate_ = -1;
+  screenNeverSleeps_ = false;
 
-  std::unique_ptr<Backend> backend = CreateBackend(options);
+  if (backend == nullptr) backend = CreateBackend(options);
   headless_ = backend->headless();
   const auto posedAs = SystemInfo::ParseGraphicsDevice(options.gfxApi);
   SystemInfo::SetGraphicsDeviceType(posedAs ? *posedAs : backend->graphicsDeviceType());
@@ -163,6 +187,7 @@ bool Application::RunFrame(FrameLoop& loop) {
   Time::realtimeSinceStartup = static_cast<float>(backend.Now());
   Input::Update(delta);
   PlayerLoop::Frame(delta);
+  PassOnRequests(backend, loop.told);
   // The picture is read before it is presented: after a swap the back buffer is undefined.
   const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
   bool shotsWritten = true;

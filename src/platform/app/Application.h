@@ -3,13 +3,19 @@
 // scene 0 of the build and runs the player loop until the game quits or the frame budget of
 // --frames is spent. Pause, focus and quit reach every active behaviour.
 
+#include <memory>
+
 #include "platform/app/AppOptions.h"
+
+class Backend;
 
 class Application {
  public:
   // The whole program; returns the process exit code.
   static int Main(int argc, const char* const* argv);
   static int Run(const AppOptions& options);
+  // The same on the caller's backend (null: the one the options pick).
+  static int Run(const AppOptions& options, std::unique_ptr<Backend> backend);
 
   // Ends the loop after the current frame.
   static void Quit();
@@ -26,6 +32,15 @@ class Application {
   static const std::string& store() { return store_; }
   static const std::string& persistentDataPath();
 
+  // Frames per second the device is asked to hold to; -1, the default, leaves the pace to the
+  // display. The loop hands a change to the target after the frame that made it.
+  static int targetFrameRate() { return targetFrameRate_; }
+  static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  // Whether the screen is asked to stay lit, never dimming or sleeping, while the game runs;
+  // by default the system's own setting holds.
+  static bool screenNeverSleeps() { return screenNeverSleeps_; }
+  static void SetScreenNeverSleeps(bool neverSleep) { screenNeverSleeps_ = neverSleep; }
+
  private:
   // What the main loop carries from one frame to the next.
   struct FrameLoop;
@@ -40,4 +55,6 @@ class Application {
   static inline bool quitRequested_ = false;
   static inline bool creative_ = false;
   static inline std::string store_;
+  static inline int targetFrameRate_ = -1;
+  static inline bool screenNeverSleeps_ = false;
 };

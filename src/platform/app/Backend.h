@@ -24,6 +24,10 @@ class Backend {
   virtual bool headless() const = 0;
   // The graphics interface frames are drawn with.
   virtual GraphicsDeviceType graphicsDeviceType() const = 0;
+  // The game's requests (Application::SetTargetFrameRate, SetScreenNeverSleeps). Targets with
+  // a fixed frame time keep it: they never pace to the wall clock.
+  virtual void SetTargetFrameRate(int fps) = 0;
+  virtual void SetScreenNeverSleeps(bool neverSleep) = 0;
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend(float frameTime);

@@ -20,6 +20,9 @@ class HeadlessBackend final : public Backend {
   }
   bool headless() const override { return true; }
   GraphicsDeviceType graphicsDeviceType() const override { return GraphicsDeviceType::Null; }
+  // No screen and no wall clock: nothing to pace or keep lit.
+  void SetTargetFrameRate(int) override {}
+  void SetScreenNeverSleeps(bool) override {}
 
  private:
   float frameTime_;

@@ -1,8 +1,11 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/app/Application.h"
 #include "platform/app/Backend.h"
+#include "platform/app/FramePacer.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
@@ -93,6 +96,9 @@ class GlBackend final : public Backend {
     } else if (!OpenWindow(width, height)) {
       return false;
     }
+    // SDL keeps the screen lit from the start (and the offscreen surface keeps an earlier run's
+    // request): the system's setting holds until the game asks otherwise.
+    SetScreenNeverSleeps(false);
     if (!Graphics::Initialize()) return false;
     // The interface draws after the cameras; without it the game still runs, undrawn UI aside.
     CanvasRenderer::Initialize();
@@ -123,6 +129,7 @@ class GlBackend final : public Backend {
       return false;
     }
     SDL_GL_SetSwapInterval(1);
+    ReadDisplaySync();
     LogContext("Window");
     return true;
   }
@@ -170,6 +177,7 @@ class GlBackend final : public Backend {
           }
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::NotifyPause(true);
           if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::NotifyPause(false);
+          if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadDisplaySync();
           break;
         default:
           break;
@@ -200,14 +208,52 @@ class GlBackend final : public Backend {
     SDL_GL_GetDrawableSize(window_, &width, &height);
   }
 
-  // The frame was drawn by the renderer during the player loop.
-  void Present() override { SDL_GL_SwapWindow(window_); }
+  // The frame was drawn by the renderer during the player loop. On screen the next frame waits
+  // for its turn at the target frame rate; offscreen frames keep their fixed time.
+  void Present() override {
+    SDL_GL_SwapWindow(window_);
+    if (offscreen()) return;
+#ifdef __EMSCRIPTEN__
+    // A page's frames come at the browser's animation frames; a wait here would block its tab.
+    return;
+#endif
+    const double wait = pacer_.WaitAfter(Now());
+    if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  }
 
-  bool headless() const override { return offscreen(); }
-  GraphicsDeviceType graphicsDeviceType() const override { return GraphicsDeviceType::OpenGLES3; }
+  void SetTargetFrameRate(int fps) override {
+    pacer_.SetTargetFrameRate(fps);
+  }
+
+  void SetScreenNeverSleeps(bool neverSleep) override {
+    if (neverSleep) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  }
+
+  bool headless() const override {
+    return offscreen();
+  }
+  GraphicsDeviceType graphicsDeviceType() const override {
+    return GraphicsDeviceType::OpenGLES3;
+  }
 
  private:
-  bool offscreen() const { return frameTime_ > 0.0f; }
+  bool offscreen() const {
+    return frameTime_ > 0.0f;
+  }
+
+  // The pacer leaves to the display's sync what the sync already holds.
+  void ReadDisplaySync() {
+    const int interval = SDL_GL_GetSwapInterval();
+    SDL_DisplayMode mode;
+    const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                       mode.refresh_rate > 0;
+    pacer_.SetDisplaySync(interval != 0 && known ? std::abs(interval) / double(mode.refresh_rate)
+                                                 : 0.0);
+  }
 
   // A real touch screen; the mouse's own touch device (from the hint) does not count.
   static bool HasTouchScreen() {
@@ -222,6 +268,7 @@ class GlBackend final : public Backend {
   double simulatedNow_ = 0.0;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  FramePacer pacer_;
   uint64_t start_ = 0;
   uint64_t last_ = 0;
 };

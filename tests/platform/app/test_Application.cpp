@@ -1,11 +1,15 @@
-// The command line and a whole headless run of the program.
+// The command line, a whole headless run of the program, and the device requests that reach
+// its backend.
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <filesystem>
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/Application.h"
+#include "platform/app/Backend.h"
 #include "platform/app/SystemInfo.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
@@ -33,7 +37,21 @@ class Probe : public Behaviour {
 
 }  // namespace
 
+// On its third frame asks for 60 fps and a screen that never sleeps, as the game's camera rig
+// does.
+class AsksForTheDevice : public Behaviour {
+ public:
+  static inline int frames = 0;
+  void Update() override {
+    if (++frames != 3) return;
+    Application::SetTargetFrameRate(60);
+    Application::SetScreenNeverSleeps(true);
+    Application::SetTargetFrameRate(60);  // asked twice, passed on once
+  }
+};
+
 PT_REGISTER_COMPONENT(Probe, Behaviour);
+PT_REGISTER_COMPONENT(AsksForTheDevice, Behaviour);
 
 namespace {
 
@@ -273,6 +291,86 @@ TEST(ApplicationRun, ScreenshotThatCannotBeWrittenFailsTheRun) {
   o.screenshotDir = (dir / "frames").string();
   std::filesystem::create_directories(dir / "frames" / "frame_00001.png");  // in the way
   EXPECT_EQ(Application::Run(o), kExitFailed);
+}
+
+// A headless backend that notes the requests it is handed, with the frame they came after.
+class RecordingBackend final : public Backend {
+ public:
+  struct Requests {
+    std::vector<std::pair<int, int>> frameRates;  // frame, fps
+    std::vector<std::pair<int, bool>> neverSleeps;
+  };
+  explicit RecordingBackend(Requests& out) : out_(out) {}
+  bool PollEvents() override { return true; }
+  double Now() const override { return frames_ * 0.02; }
+  float FrameDelta() override { return ++frames_, 0.02f; }
+  void Present() override {}
+  void DrawableSize(int& width, int& height) const override { width = 1080, height = 1920; }
+  bool headless() const override { return true; }
+  GraphicsDeviceType graphicsDeviceType() const override { return GraphicsDeviceType::Null; }
+  void SetTargetFrameRate(int fps) override { out_.frameRates.emplace_back(frames_, fps); }
+  void SetScreenNeverSleeps(bool on) override { out_.neverSleeps.emplace_back(frames_, on); }
+
+ private:
+  Requests& out_;
+  int frames_ = 0;
+};
+
+class DeviceRequests : public testing::Test {
+ protected:
+  DeviceRequests() {
+    dir.Write("assets/scenes/build.json", R"({ "scenes": ["scenes/a.scene.json"] })");
+    dir.Write(
+        "assets/scenes/a.scene.json",
+        R"({ "objects": [ { "name": "P", "components": [ { "type": "AsksForTheDevice" } ] } ] })");
+    AsksForTheDevice::frames = 0;
+    options.headless = true;
+    options.frames = 6;
+    options.assetDir = (dir / "assets").string();
+    options.dataDir = (dir / "data").string();
+    options.logLevel = LogLevel::Warning;
+  }
+  TempDir dir;
+  AppOptions options;
+};
+
+TEST_F(DeviceRequests, TheFramesRequestsReachTheBackendAfterIt) {
+  RecordingBackend::Requests seen;
+  ASSERT_EQ(Application::Run(options, std::make_unique<RecordingBackend>(seen)), 0);
+  EXPECT_EQ(seen.frameRates, (std::vector<std::pair<int, int>>{{3, 60}}));
+  EXPECT_EQ(seen.neverSleeps, (std::vector<std::pair<int, bool>>{{3, true}}));
+  EXPECT_EQ(Application::targetFrameRate(), 60);
+  EXPECT_TRUE(Application::screenNeverSleeps());
+
+  // A new run starts from the defaults, and a backend is told nothing it already assumes.
+  seen = {};
+  dir.Write("assets/scenes/a.scene.json", R"({ "objects": [] })");
+  ASSERT_EQ(Application::Run(options, std::make_unique<RecordingBackend>(seen)), 0);
+  EXPECT_EQ(Application::targetFrameRate(), -1);
+  EXPECT_FALSE(Application::screenNeverSleeps());
+  EXPECT_TRUE(seen.frameRates.empty());
+  EXPECT_TRUE(seen.neverSleeps.empty());
+}
+
+// The window and offscreen targets hand a screen that never sleeps to SDL; the system's own
+// setting holds until asked.
+TEST(GlBackend, KeepsTheScreenLitOnlyWhenAsked) {
+  LogCapture log;
+  std::unique_ptr<Backend> backend = CreateOffscreenBackend(90, 160, 0.05f);
+  if (backend == nullptr) GTEST_SKIP() << "no GLES 3 context can be made on this machine";
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  backend->SetScreenNeverSleeps(true);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  backend->SetScreenNeverSleeps(false);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+  // Offscreen, a target frame rate changes neither the fixed frame time nor the clock.
+  backend->SetTargetFrameRate(60);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_FLOAT_EQ(backend->FrameDelta(), 0.05f);
+    backend->Present();
+    EXPECT_NEAR(backend->Now(), 0.05 * i, 1e-6);
+  }
 }
 
 TEST(ApplicationRun, MissingGameFailsWithAnError) {
