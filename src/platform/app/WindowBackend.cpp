@@ -213,12 +213,11 @@ class GlBackend final : public Backend {
   void Present() override {
     SDL_GL_SwapWindow(window_);
     if (offscreen()) return;
-#ifdef __EMSCRIPTEN__
-    // A page's frames come at the browser's animation frames; a wait here would block its tab.
-    return;
-#endif
+#ifndef __EMSCRIPTEN__
+    // A page's frames come at the browser's animation frames; a wait there would block its tab.
     const double wait = pacer_.WaitAfter(Now());
     if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+#endif
   }
 
   void SetTargetFrameRate(int fps) override {
