@@ -29,9 +29,10 @@ class FontAtlas {
   static constexpr int kBaseSize = 40;
   static constexpr int kSpread = 6;
   // How far (pixels at kBaseSize) a fallback face with no bold style is thickened, across and
-  // up: its vertical stems then match the bold font's (about 7 px at 40), its horizontals a
-  // little thinner so dense characters keep their counters, as a bold CJK face draws them.
-  static constexpr float kFallbackBoldX = 2.0f;
+  // up. Measured in the fields at 40 px: the bold font's stems are 7.4 px, its bars 6; the
+  // fallback's 4.1 and 3 become 6.6 and 4.2. Horizontals stay lighter, as a bold CJK face
+  // draws them, so dense characters keep their counters.
+  static constexpr float kFallbackBoldX = 2.5f;
   static constexpr float kFallbackBoldY = 1.25f;
   static constexpr const char* kDefaultFont =
       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";

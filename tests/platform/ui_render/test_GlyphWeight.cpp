@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/ui/FontAtlas.h"
@@ -37,18 +36,21 @@ class GlyphWeight : public EngineFixture {
     return runs;
   }
 
-  // The median stroke of a few characters: stems dominate, so serifs and joins weigh little.
-  float MedianStroke(std::u32string_view chars, bool across) {
-    std::vector<int> all;
+  // The mean stroke of a few characters, over runs no wider than a stroke can be (a run along
+  // a bar or across a joint is not one).
+  float MeanStroke(std::u32string_view chars, bool across) {
+    float sum = 0.0f;
+    int count = 0;
     for (char32_t c : chars) {
       const Glyph& g = font_.GetGlyph(c);
       EXPECT_FALSE(g.missing);
-      const std::vector<int> runs = Runs(g, across);
-      all.insert(all.end(), runs.begin(), runs.end());
+      for (int run : Runs(g, across)) {
+        if (run > FontAtlas::kBaseSize / 3) continue;
+        sum += static_cast<float>(run);
+        ++count;
+      }
     }
-    if (all.empty()) return 0.0f;
-    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
-    return static_cast<float>(all[all.size() / 2]);
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
   }
 
   int Field(const Glyph& g, int x, int y) { return page_.PixelAt(g.x + x, g.y + y)[3]; }
@@ -60,12 +62,12 @@ class GlyphWeight : public EngineFixture {
 TEST_F(GlyphWeight, CjkStrokesMatchTheBoldLatinStems) {
   ASSERT_TRUE(font_.isLoaded());
   // Latin stems from the bold font; CJK from the fallback (hanzi, kanji, kana).
-  const float latinStem = MedianStroke(U"Illnmh", true);
-  const float latinBar = MedianStroke(U"EFT", false);
-  const float cjkStem = MedianStroke(U"中十设定音あア", true);
-  const float cjkBar = MedianStroke(U"十三王工", false);
+  const float latinStem = MeanStroke(U"Illnmh", true);
+  const float latinBar = MeanStroke(U"EFT", false);
+  const float cjkStem = MeanStroke(U"中十设定音あア", true);
+  const float cjkBar = MeanStroke(U"十三王工", false);
   ASSERT_GT(latinStem, 0.0f);
-  // Unthickened, the fallback's stems are half the bold font's.
+  // Unthickened, the fallback's stems are little more than half the bold font's.
   EXPECT_NEAR(cjkStem / latinStem, 1.0f, 0.15f) << cjkStem << " vs " << latinStem;
   // Horizontals stay a little lighter, as a bold CJK face draws them, but clearly bold.
   EXPECT_GE(cjkBar / latinBar, 0.6f) << cjkBar << " vs " << latinBar;
