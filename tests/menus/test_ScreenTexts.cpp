@@ -1,6 +1,7 @@
 // Every worded label on every screen fits its rectangle in every language the table holds: a
-// longer word in German or Russian, or a CJK line without spaces, must shrink or wrap inside
-// the label, never spill over its neighbours or lose a line.
+// longer word in German or Russian, or a CJK line without spaces, must wrap or shrink inside
+// the label, never spill over its neighbours or lose a line, and never shrink below the
+// smallest size a phone reads.
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "menus/RestorePurchasesLogic.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITestTools.h"
@@ -45,14 +47,15 @@ TEST_F(ScreenTexts, EveryLabelFitsInEveryLanguage) {
     for (const Ref<UIAnimation>& screen : UIManager::uiAnim) {
       ASSERT_TRUE(screen);
       // Hidden panels too: a label is worded again only when it is enabled, so word it here.
-      for (LocalizedText* label : screen->GetComponentsInChildren<LocalizedText>(true)) {
+      for (LocalizedText* label : screen->GetComponentsInChildren<LocalizedText>(true))
         label->Refresh();
-        const Text* text = label->GetComponent<Text>();
-        if (text == nullptr) continue;
+      // The labels the game fills itself (amounts, prices, names) are checked as they stand.
+      for (Text* text : screen->GetComponentsInChildren<Text>(true)) {
+        const LocalizedText* label = text->GetComponent<LocalizedText>();
         std::string why;
         EXPECT_TRUE(UITestTools::TextFits(*text, &why))
-            << screen->gameObject()->name << " in " << lang << " (term " << label->term
-            << "): " << why;
+            << screen->gameObject()->name << " in " << lang << " (term "
+            << (label != nullptr ? label->term : "none") << "): " << why;
         checked += 1;
       }
     }
@@ -81,6 +84,26 @@ TEST_F(ScreenTexts, RewordedLabelsFitInEveryLanguage) {
     for (const std::string& term : c.terms)
       ExpectFitsWorded(c.label, term);
   }
+}
+
+// A list's options are shown in its caption and in each item of the opened list.
+TEST_F(ScreenTexts, ListOptionsFitTheirCaptionAndItems) {
+  Boot();
+  int lists = 0;
+  for (const Ref<UIAnimation>& screen : UIManager::uiAnim) {
+    for (Dropdown* list : screen->GetComponentsInChildren<Dropdown>(true)) {
+      ++lists;
+      for (Text* label : {list->captionText.get(), list->itemText.get()}) {
+        ASSERT_NE(label, nullptr) << list->gameObject()->name;
+        for (const std::string& option : list->options) {
+          label->text = option;
+          std::string why;
+          EXPECT_TRUE(UITestTools::TextFits(*label, &why)) << why;
+        }
+      }
+    }
+  }
+  EXPECT_GT(lists, 0);
 }
 
 }  // namespace

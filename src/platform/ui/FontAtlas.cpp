@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 
 #include <iomanip>
 
@@ -12,6 +13,8 @@ struct FontAtlas::FreeType {
   FT_Library library = nullptr;
   FT_Face primary = nullptr;
   FT_Face fallback = nullptr;
+  // The fallback has no bold style of its own: its strokes are thickened to the first font's.
+  bool fallbackIsLight = false;
 
   ~FreeType() {
     if (fallback != nullptr) FT_Done_Face(fallback);
@@ -32,13 +35,21 @@ FT_Face OpenFace(FT_Library library, const std::string& path) {
   return face;
 }
 
-// Renders the loaded glyph of `face` as a distance field. `viaBitmap` builds the field from a
-// coverage bitmap instead of the outline: slower, but right for fonts whose strokes overlap
-// (the CJK font), where the outline path leaves seams.
-bool RenderField(FT_Face face, FT_UInt index, bool viaBitmap) {
+// Renders the glyph of `face` as a distance field. `viaBitmap` builds the field from a coverage
+// bitmap instead of the outline: slower, but right for fonts whose strokes overlap (the CJK
+// font), where the outline path leaves seams. `bolden` thickens the outline first, by the
+// fallback's strengths; the pen then advances by the extra width.
+bool RenderField(FT_Face face, FT_UInt index, bool viaBitmap, bool bolden) {
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING) != 0) return false;
-  if (viaBitmap && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
-  return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) == 0;
+  FT_GlyphSlot slot = face->glyph;
+  if (bolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    const FT_Pos x = static_cast<FT_Pos>(FontAtlas::kFallbackBoldX * 64.0f);
+    const FT_Pos y = static_cast<FT_Pos>(FontAtlas::kFallbackBoldY * 64.0f);
+    if (FT_Outline_EmboldenXY(&slot->outline, x, y) == 0 && slot->advance.x != 0)
+      slot->advance.x += x;
+  }
+  if (viaBitmap && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  return FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) == 0;
 }
 
 }  // namespace
@@ -60,6 +71,8 @@ bool FontAtlas::Load(const std::string& font, const std::string& fallback) {
   FT_Property_Set(ft_->library, "bsdf", "spread", &spread);
   ft_->primary = OpenFace(ft_->library, font);
   ft_->fallback = OpenFace(ft_->library, fallback);
+  ft_->fallbackIsLight =
+      ft_->fallback != nullptr && (ft_->fallback->style_flags & FT_STYLE_FLAG_BOLD) == 0;
   if (ft_->primary != nullptr) {
     const FT_Size_Metrics& m = ft_->primary->size->metrics;
     ascender_ = static_cast<float>(m.ascender) / 64.0f;
@@ -98,7 +111,9 @@ Glyph FontAtlas::Render(char32_t codepoint) {
     Debug::LogWarning("UI: no font has the character U+", std::hex, std::uppercase, std::setw(4),
                       std::setfill('0'), static_cast<uint32_t>(codepoint));
   }
-  if (face == nullptr || !RenderField(face, index, face == ft_->fallback)) return g;
+  const bool fallback = face == ft_->fallback;
+  if (face == nullptr || !RenderField(face, index, fallback, fallback && ft_->fallbackIsLight))
+    return g;
 
   const FT_GlyphSlot slot = face->glyph;
   g.advance = static_cast<float>(slot->advance.x) / 64.0f;

@@ -3,7 +3,8 @@
 // rendering serves every size: the shader finds the edge at 0.5 of the field, so text stays
 // sharp from 40 to 200 pixels, and outlines and shadows read the field beyond the edge. The
 // bold Latin/Cyrillic font comes first; a glyph it lacks (glyph index 0) is taken from the
-// CJK fallback font. When the page fills up, the glyphs start over on a cleared page.
+// CJK fallback font, thickened to the bold font's weight when it has no bold of its own. When
+// the page fills up, the glyphs start over on a cleared page.
 
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ class FontAtlas {
   // of the outline: enough for outlines and soft shadows a few pixels wide.
   static constexpr int kBaseSize = 40;
   static constexpr int kSpread = 6;
+  // How far (pixels at kBaseSize) a fallback face with no bold style is thickened, across and
+  // up. Measured in the fields at 40 px: the bold font's stems are 7.4 px, its bars 6; the
+  // fallback's 4.1 and 3 become 6.6 and 4.2. Horizontals stay lighter, as a bold CJK face
+  // draws them, so dense characters keep their counters.
+  static constexpr float kFallbackBoldX = 2.5f;
+  static constexpr float kFallbackBoldY = 1.25f;
   static constexpr const char* kDefaultFont =
       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   static constexpr const char* kDefaultFallback = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";

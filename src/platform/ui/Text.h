@@ -23,6 +23,10 @@ enum class TextAnchor {
 
 class Text : public Graphic {
  public:
+  // The smallest text a phone reads comfortably, in canvas pixels of the 1080-wide reference
+  // screen: screen labels are laid out to fit at this size or above, never shrunk below it.
+  static constexpr int kMinReadableSize = 40;
+
   enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
   enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 

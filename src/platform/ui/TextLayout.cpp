@@ -191,6 +191,11 @@ void TextLayout::Build(const Text& text, const Rect& rect, FontAtlas& font,
     size = static_cast<float>(lo);
   }
   fontSize_ = size;
+  smallestSize_ = size;
+  for (const Element& e : elements_) {
+    if (e.sprite == nullptr && !e.space && !e.lineBreak)
+      smallestSize_ = std::min(smallestSize_, size * e.relativeSize);
+  }
   fits_ = LinesFit(BreakLines(size, maxWidth), rect);
 
   // Lines below the rectangle are cut (the first always shows).

@@ -37,6 +37,8 @@ class TextLayout {
   int lineCount() const { return shownLines_; }
   // The font size used (best fit may change it).
   float fontSize() const { return fontSize_; }
+  // The size of the smallest characters shown: below fontSize() where a size tag shrinks some.
+  float smallestSize() const { return smallestSize_; }
   // Whether the text fits its rectangle at that size: every line shown, none wider than the
   // rectangle, and no word broken between letters for want of room.
   bool fits() const { return fits_; }
@@ -75,5 +77,6 @@ class TextLayout {
   bool brokeWord_ = false;
   bool fits_ = true;
   float fontSize_ = 0.0f;
+  float smallestSize_ = 0.0f;
   float ascender_ = 0.0f, descender_ = 0.0f, lineSpacing_ = 1.0f;
 };

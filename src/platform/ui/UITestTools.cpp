@@ -80,14 +80,23 @@ bool UITestTools::Drag(const GameObject* obj, Vector2 screenDelta, int steps, fl
 
 bool UITestTools::TextFits(const Text& text, std::string* why) {
   static FitCheck check;
-  const Rect rect = RectTransform::PlacementOf(*text.gameObject()).rect;
-  check.layout.Build(text, rect, check.font, check.sprites);
-  if (check.layout.fits()) return true;
+  const UIPlacement place = RectTransform::PlacementOf(*text.gameObject());
+  check.layout.Build(text, place.rect, check.font, check.sprites);
+  // World-space labels are scaled into the scene, so their canvas size says nothing of what
+  // the player reads.
+  const bool onScreen =
+      place.canvas == nullptr || place.canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
+  const float smallest = check.layout.smallestSize();
+  const bool readable = !onScreen || smallest >= Text::kMinReadableSize;
+  if (check.layout.fits() && readable) return true;
   if (why != nullptr) {
-    *why = field_detail::PathOf(text.gameObject()) + ": \"" + text.text + "\" does not fit " +
-           std::to_string(static_cast<int>(rect.width)) + " x " +
-           std::to_string(static_cast<int>(rect.height)) + " at size " +
-           std::to_string(static_cast<int>(check.layout.fontSize()));
+    const auto whole = [](float v) { return std::to_string(static_cast<int>(v)); };
+    *why = field_detail::PathOf(text.gameObject()) + ": \"" + text.text + "\" " +
+           (check.layout.fits() ? "fits " : "does not fit ") + whole(place.rect.width) + " x " +
+           whole(place.rect.height) + " at size " + whole(check.layout.fontSize());
+    if (!readable)
+      *why += ", characters at size " + whole(smallest) + " below the smallest readable " +
+              whole(Text::kMinReadableSize);
   }
   return false;
 }

@@ -22,8 +22,9 @@ class UITestTools {
   // The object at `path` in the active scene ("Canvas/Menu/Play").
   static bool Click(std::string_view path);
   // Whether `text` fits its rectangle, laid out with the game's fonts at its font size (with
-  // best fit, at some size it allows): every line shown, none too wide, no word split. When
-  // not, `why` (if given) names the label, its string and the room it wanted.
+  // best fit, at some size it allows): every line shown, none too wide, no word split, and on
+  // a screen-space canvas no smaller than Text::kMinReadableSize. When not, `why` (if given)
+  // names the label, its string and the room it wanted.
   static bool TextFits(const Text& text, std::string* why = nullptr);
   // Presses at the centre of `obj`, moves by `screenDelta` in `steps` equal moves (a frame of
   // `frameTime` seconds after each) and releases.

@@ -254,10 +254,36 @@ TEST_F(TextLayoutTest, TextFitsHelperReadsTheLabelsOwnRect) {
   text->text = "Spielen fortsetzen";
   EXPECT_FALSE(UITestTools::TextFits(*text, &why));
   EXPECT_EQ(why, "Canvas/Caption: \"Spielen fortsetzen\" does not fit 300 x 90 at size 64");
+  // Best fit squeezes it onto one line, but only below the smallest size a phone reads.
   text->bestFit = true;
   text->resizeTextMinSize = 20;
   text->resizeTextMaxSize = 64;
-  EXPECT_TRUE(UITestTools::TextFits(*text));
+  EXPECT_FALSE(UITestTools::TextFits(*text, &why));
+  EXPECT_NE(why.find("fits 300 x 90 at size"), std::string::npos) << why;
+  EXPECT_NE(why.find("below the smallest readable 40"), std::string::npos) << why;
+  // Room for two lines: it wraps at a readable size.
+  rt->sizeDelta = {300, 110};
+  EXPECT_TRUE(UITestTools::TextFits(*text, &why)) << why;
+}
+
+TEST_F(TextLayoutTest, TextFitsHelperCountsSizeTagsOnScreenOnly) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  auto* screen = canvas->AddComponent<Canvas>();
+  GameObject* label = GameObject::Create("Caption", canvas->transform());
+  label->AddComponent<RectTransform>()->sizeDelta = {700, 200};
+  Text* text = label->AddComponent<Text>();
+  text->fontSize = 64;
+  text->text = "<size=30>Collect the</size> Play";
+  std::string why;
+  EXPECT_FALSE(UITestTools::TextFits(*text, &why));
+  EXPECT_NE(why.find("characters at size 30"), std::string::npos) << why;
+  text->text = "<size=44>Collect the</size> Play";
+  EXPECT_TRUE(UITestTools::TextFits(*text, &why)) << why;
+  // A label in the scene is scaled into the world: its canvas size is not what the eye sees.
+  text->text = "<size=30>Collect the</size> Play";
+  screen->renderMode = Canvas::RenderMode::WorldSpace;
+  EXPECT_TRUE(UITestTools::TextFits(*text, &why)) << why;
 }
 
 }  // namespace
