@@ -318,7 +318,8 @@ int main(int argc, char** argv) {
   std::printf("\nplain default Bullet world (the physics benchmark's machine), fastest of 3\n");
   Figures plain = Figures::array();
   for (size_t i = 0; i < counts.size(); ++i) {
-    const coin_machine::Result r = coin_machine::RunPlainBullet(counts[i], 300, 3);
+    const coin_machine::Result r =
+        coin_machine::RunPlainBullet(coin_machine::MachineScene(counts[i]), 300, 3);
     const double ours = headlessFigures[i].physics.mean;
     std::printf("  %4d coins: step %.3f ms; the game's physics per frame %.3f ms, ratio %.2f\n",
                 counts[i], r.mean, ours, r.mean > 0 ? ours / r.mean : 0.0);
