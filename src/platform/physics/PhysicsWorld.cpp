@@ -70,7 +70,8 @@ class LayerDispatcher final : public btCollisionDispatcher {
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override {
-    if (workers_.helpers() == 0 || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+    // Without helpers too, so that the manifolds come in the same order with any number.
+    if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
       btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
       return;
     }
@@ -808,6 +809,7 @@ void World::Step(float dt) {
     return;
   }
   Sync();
+  workers_->Use(HelpersFor(stats_.awakeBodies));
   for (Rigidbody* rb : bodies_) {
     BodyImpl& bi = *rb->impl_;
     btRigidBody& body = *bi.object;
@@ -820,6 +822,7 @@ void World::Step(float dt) {
     bi.preStepVelocity = FromBt(body.getLinearVelocity());
   }
   const bool stepped = dynamics_->stepSimulation(dt, 0, dt) > 0;
+  workers_->Rest();
   WriteBack();
   // A step too short to take leaves every contact as it was: nothing to tell.
   if (stepped) {
@@ -833,6 +836,11 @@ void World::Step(float dt) {
   }
   stats_.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int World::HelpersFor(int awakeBodies) const {
+  return std::min(settings.contactThreads,
+                  awakeBodies / std::max(1, settings.awakeBodiesPerHelper));
 }
 
 void World::WriteBack() {
