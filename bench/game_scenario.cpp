@@ -313,6 +313,22 @@ int main(int argc, char** argv) {
     headlessFigures.push_back(f);
   }
   out["headless"] = headless;
+
+  // The same levels with no helper threads, as a browser page or a phone saving battery runs.
+  Figures oneThread = Figures::array();
+  const PhysicsSettings helped = Physics::settings();
+  PhysicsSettings alone = helped;
+  alone.contactThreads = 0;
+  Physics::SetSettings(alone);
+  for (int coins : counts) {
+    BootToMenu(nullptr);
+    EnterLevel(nullptr);
+    const LevelFigures f = MeasureLevel(nullptr, finger, coins, frames);
+    PrintLevel("one thread", f, false);
+    oneThread.push_back(LevelJson(f, false));
+  }
+  Physics::SetSettings(helped);
+  out["headless_one_thread"] = oneThread;
   out["peak_rss_mb_headless"] = static_cast<double>(PeakResidentKb()) / 1024.0;
 
   std::printf("\nplain default Bullet world (the physics benchmark's machine), fastest of 3\n");
