@@ -152,6 +152,26 @@ std::vector<int> Numbers(const std::string& list) {
   return out;
 }
 
+// How the plate pushes: two coins lying in front of it through one stroke out and back, their
+// z every 0.1 s, to compare a change's push with its parent's.
+void PushTrace() {
+  CoinScene scene = MachineScene(0);
+  scene.starts = {{0, kCoinHeight * 0.5f, 16.0f}, {12, kCoinHeight * 0.5f, 24.0f}};
+  EngineMachine m(scene, PhysicsSettings{}, false);
+  PusherPath path;
+  std::printf("push trace: step plate_z, then z and height of each coin\n");
+  for (int s = 0; s < 200; ++s) {
+    const Vec plate = PlateAt(scene, path, s);
+    m.MovePlate(plate);
+    m.Step();
+    if (s % 5 == 4)
+      std::printf(
+          "%4d %7.2f %7.2f %5.2f %7.2f %5.2f\n", s + 1, static_cast<double>(plate.z),
+          static_cast<double>(m.Coin(0).position.z), static_cast<double>(m.Coin(0).position.y),
+          static_cast<double>(m.Coin(1).position.z), static_cast<double>(m.Coin(1).position.y));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +184,13 @@ int main(int argc, char** argv) {
   app.add_option("--coins", counts, "coin counts of each scene, comma-separated");
   app.add_option("--levers", leverList, "coin counts for the levers on the machine, or none");
   app.add_option("--reps", gReps, "runs of each figure, the fastest reported");
+  bool pushTrace = false;
+  app.add_flag("--push-trace", pushTrace, "print how the plate pushes two coins, and stop");
   CLI11_PARSE(app, argc, argv);
+  if (pushTrace) {
+    PushTrace();
+    return 0;
+  }
   steps = std::max(10, steps);
   gReps = std::max(1, gReps);
   std::printf(
@@ -182,8 +208,8 @@ int main(int argc, char** argv) {
     if (sceneList.find(name) == std::string::npos) continue;
     for (int coins : Numbers(counts)) {
       const CoinScene scene = name == "machine" ? MachineScene(coins)
-                          : name == "pile"  ? PileScene(coins)
-                                            : DropScene(coins);
+                              : name == "pile"  ? PileScene(coins)
+                                                : DropScene(coins);
       const Result def = RunPlainBullet(scene, steps, gReps);
       PrintRow(scene.name, "default Bullet", coins, def, nullptr);
       const Result helpers = RunEngine(scene, steps, PhysicsSettings{}, false);
