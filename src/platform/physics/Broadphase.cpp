@@ -9,10 +9,11 @@ namespace {
 // Room for a full pool of coins moving at once, so that play never grows the buffers.
 constexpr size_t kMovedReserved = 1024;
 
-// A walk through a tree keeps this many nodes to visit on the thread's stack, more than a tree
-// of the machine's bodies needs; a deeper walk goes on in a list of the thread's own. Helpers
-// join steps as the work grows, so a list made on a helper's first walk would be made in play.
-constexpr int kWalkDepth = 128;
+// A walk through a tree keeps this many nodes to visit on the thread's stack (8 KB). The trees
+// are not balanced: a pile's walks went past 128. A deeper walk goes on in a list of the
+// thread's own; helpers join steps as the work grows, so a list made on a helper's first deep
+// walk would be made in play.
+constexpr int kWalkDepth = 1024;
 
 std::vector<const btDbvtNode*>& DeeperWalk() {
   thread_local std::vector<const btDbvtNode*> nodes;
