@@ -9,13 +9,17 @@ namespace coin_machine {
 namespace {
 
 // Bullet damping is v * (1 - d)^dt; this d gives the engine's v / (1 + drag * dt) at 50 Hz.
+btVector3 ToBt(const Vec& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+
 float DampingFor(float drag) {
   return 1.0f - std::pow(1.0f + drag * kStep, -1.0f / kStep);
 }
 
 class BulletMachine {
  public:
-  explicit BulletMachine(int coins) {
+  explicit BulletMachine(const CoinScene& scene) {
     // Our module sets this global from PhysicsSettings::sleepTime; Bullet's own default is 2.
     gDeactivationTime = 2.0f;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -25,28 +29,29 @@ class BulletMachine {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->setGravity(btVector3(0, -kGravity, 0));
-    Static(btVector3(0, -1, 21), btVector3(30, 1, 31));
-    Static(btVector3(-30.5f, 10, 21), btVector3(0.5f, 10, 31));
-    Static(btVector3(30.5f, 10, 21), btVector3(0.5f, 10, 31));
-    pusherShape_ = std::make_unique<btBoxShape>(btVector3(29, 2, 10));
-    pusherMotion_ = std::make_unique<btDefaultMotionState>(
-        btTransform(btQuaternion::getIdentity(), btVector3(0, 2, 0)));
-    pusher_ = std::make_unique<btRigidBody>(
-        btRigidBody::btRigidBodyConstructionInfo(0, pusherMotion_.get(), pusherShape_.get()));
-    pusher_->setCollisionFlags(pusher_->getCollisionFlags() |
-                               btCollisionObject::CF_KINEMATIC_OBJECT);
-    pusher_->setActivationState(DISABLE_DEACTIVATION);
-    pusher_->setFriction(kFriction);
-    world_->addRigidBody(pusher_.get());
+    for (const Box& b : scene.statics)
+      Static(ToBt(b.at), ToBt(b.half));
+    if (scene.plate != PlateMotion::None) {
+      pusherShape_ = std::make_unique<btBoxShape>(ToBt(scene.plateBox.half));
+      pusherMotion_ = std::make_unique<btDefaultMotionState>(
+          btTransform(btQuaternion::getIdentity(), ToBt(scene.plateBox.at)));
+      pusher_ = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(0, pusherMotion_.get(), pusherShape_.get()));
+      pusher_->setCollisionFlags(pusher_->getCollisionFlags() |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+      pusher_->setActivationState(DISABLE_DEACTIVATION);
+      pusher_->setFriction(kFriction);
+      world_->addRigidBody(pusher_.get());
+    }
     coinShape_ =
         std::make_unique<btCylinderShape>(btVector3(kCoinRadius, kCoinHeight * 0.5f, kCoinRadius));
     btVector3 inertia(0, 0, 0);
     coinShape_->calculateLocalInertia(kCoinMass, inertia);
-    for (int i = 0; i < coins; ++i) {
-      const Vec p = LayerPoint(i);
+    for (int i = 0; i < scene.coins(); ++i) {
+      const Vec p = i < static_cast<int>(scene.starts.size()) ? scene.starts[static_cast<size_t>(i)]
+                                                              : ParkPoint(i);
       btRigidBody::btRigidBodyConstructionInfo info(kCoinMass, nullptr, coinShape_.get(), inertia);
-      info.m_startWorldTransform =
-          btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+      info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), ToBt(p));
       info.m_linearDamping = DampingFor(kDrag);
       info.m_angularDamping = DampingFor(kAngularDrag);
       info.m_friction = kFriction;
@@ -61,27 +66,23 @@ class BulletMachine {
   ~BulletMachine() {
     for (auto& c : coins_)
       world_->removeRigidBody(c.get());
-    world_->removeRigidBody(pusher_.get());
+    if (pusher_) world_->removeRigidBody(pusher_.get());
     for (auto& s : statics_)
       world_->removeRigidBody(s.get());
   }
 
-  void MovePusher(float z) {
-    pusherMotion_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 2, z)));
+  void MovePlate(const Vec& at) {
+    pusherMotion_->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(at)));
   }
   void Step() { world_->stepSimulation(kStep, 1, kStep); }
-  float CoinY(int i) const {
-    return coins_[static_cast<size_t>(i)]->getWorldTransform().getOrigin().y();
-  }
-  void CoinYZ(int i, float& y, float& z) const {
-    const btVector3& p = coins_[static_cast<size_t>(i)]->getWorldTransform().getOrigin();
-    y = p.y();
-    z = p.z();
-  }
-  bool Awake(int i) const { return coins_[static_cast<size_t>(i)]->isActive(); }
-  double Speed(int i) const {
+  CoinState Coin(int i) const {
     const btRigidBody& b = *coins_[static_cast<size_t>(i)];
-    return b.isActive() ? static_cast<double>(b.getLinearVelocity().length()) : 0.0;
+    const btTransform& pose = b.getWorldTransform();
+    const btVector3& p = pose.getOrigin();
+    return {{p.x(), p.y(), p.z()},
+            pose.getBasis()[1][1],
+            b.isActive() ? static_cast<double>(b.getLinearVelocity().length()) : 0.0,
+            b.isActive()};
   }
   void Park(int i, const Vec& p) { Place(i, p, btVector3(0, 0, 0)); }
   void Drop(int i, const Vec& p) { Place(i, p, btVector3(0, -kGravity, 0)); }
@@ -102,7 +103,7 @@ class BulletMachine {
   }
   void Place(int i, const Vec& p, const btVector3& gravity) {
     btRigidBody& b = *coins_[static_cast<size_t>(i)];
-    b.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    b.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(p)));
     b.setInterpolationWorldTransform(b.getWorldTransform());
     b.setLinearVelocity(btVector3(0, 0, 0));
     b.setAngularVelocity(btVector3(0, 0, 0));
@@ -126,11 +127,11 @@ class BulletMachine {
 
 }  // namespace
 
-Result RunPlainBullet(int coins, int steps, int reps) {
+Result RunPlainBullet(const CoinScene& scene, int steps, int reps) {
   Result best;
   for (int k = 0; k < reps; ++k) {
-    BulletMachine m(coins);
-    const Result r = Run(m, coins, steps);
+    BulletMachine m(scene);
+    const Result r = Run(m, scene, steps);
     best = k == 0 ? r : Fastest(best, r);
   }
   return best;

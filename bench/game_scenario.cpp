@@ -313,12 +313,29 @@ int main(int argc, char** argv) {
     headlessFigures.push_back(f);
   }
   out["headless"] = headless;
+
+  // The same levels with no helper threads, as a browser page or a phone saving battery runs.
+  Figures oneThread = Figures::array();
+  const PhysicsSettings helped = Physics::settings();
+  PhysicsSettings alone = helped;
+  alone.contactThreads = 0;
+  Physics::SetSettings(alone);
+  for (int coins : counts) {
+    BootToMenu(nullptr);
+    EnterLevel(nullptr);
+    const LevelFigures f = MeasureLevel(nullptr, finger, coins, frames);
+    PrintLevel("one thread", f, false);
+    oneThread.push_back(LevelJson(f, false));
+  }
+  Physics::SetSettings(helped);
+  out["headless_one_thread"] = oneThread;
   out["peak_rss_mb_headless"] = static_cast<double>(PeakResidentKb()) / 1024.0;
 
   std::printf("\nplain default Bullet world (the physics benchmark's machine), fastest of 3\n");
   Figures plain = Figures::array();
   for (size_t i = 0; i < counts.size(); ++i) {
-    const coin_machine::Result r = coin_machine::RunPlainBullet(counts[i], 300, 3);
+    const coin_machine::Result r =
+        coin_machine::RunPlainBullet(coin_machine::MachineScene(counts[i]), 300, 3);
     const double ours = headlessFigures[i].physics.mean;
     std::printf("  %4d coins: step %.3f ms; the game's physics per frame %.3f ms, ratio %.2f\n",
                 counts[i], r.mean, ours, r.mean > 0 ? ours / r.mean : 0.0);

@@ -9,10 +9,15 @@ namespace {
 // Room for a full pool of coins moving at once, so that play never grows the buffers.
 constexpr size_t kMovedReserved = 1024;
 
-// Each thread keeps its own walk through the trees; it grows once.
-std::vector<const btDbvtNode*>& WalkStack() {
-  thread_local std::vector<const btDbvtNode*> stack;
-  return stack;
+// A walk through a tree keeps this many nodes to visit on the thread's stack (8 KB). The trees
+// are not balanced: a pile's walks went past 128. A deeper walk goes on in a list of the
+// thread's own; helpers join steps as the work grows, so a list made on a helper's first deep
+// walk would be made in play.
+constexpr int kWalkDepth = 1024;
+
+std::vector<const btDbvtNode*>& DeeperWalk() {
+  thread_local std::vector<const btDbvtNode*> nodes;
+  return nodes;
 }
 
 }  // namespace
@@ -54,16 +59,34 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,
 template <typename F>
 void Broadphase::Search(const btDbvtNode* root, const btDbvtNode* leaf, F&& found) {
   if (root == nullptr) return;
-  std::vector<const btDbvtNode*>& stack = WalkStack();
-  stack.clear();
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const btDbvtNode* n = stack.back();
-    stack.pop_back();
+  // One stack: the array at its bottom, the list (while it holds any) on top.
+  const btDbvtNode* stack[kWalkDepth];
+  int size = 0;
+  std::vector<const btDbvtNode*>* deeper = nullptr;
+  auto push = [&](const btDbvtNode* n) {
+    if (size < kWalkDepth) {
+      stack[size++] = n;
+      return;
+    }
+    if (deeper == nullptr) {
+      deeper = &DeeperWalk();
+      deeper->clear();
+    }
+    deeper->push_back(n);
+  };
+  push(root);
+  while (size > 0) {
+    const btDbvtNode* n = nullptr;
+    if (deeper != nullptr && !deeper->empty()) {
+      n = deeper->back();
+      deeper->pop_back();
+    } else {
+      n = stack[--size];
+    }
     if (n == leaf || !Intersect(n->volume, leaf->volume)) continue;
     if (n->isinternal()) {
-      stack.push_back(n->childs[0]);
-      stack.push_back(n->childs[1]);
+      push(n->childs[0]);
+      push(n->childs[1]);
     } else {
       found(n);
     }

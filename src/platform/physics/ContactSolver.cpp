@@ -12,8 +12,12 @@ constexpr int kMaxStrips = 8;
 // Fewer bodies are solved by the step's thread alone: their rounds are shorter than the
 // threads' meeting in between.
 constexpr int kMinBodiesToShare = 48;
+// How fast the solve must move a sleeping body that an awake one touches to wake it (units/s,
+// rad/s): under the sleep thresholds, over what a resting pile's solve leaves over.
+constexpr btScalar kGuestWakeSpeed = 0.3f;
+constexpr btScalar kGuestWakeSpin = 0.5f;
 // The modes this solver follows Bullet in; any other goes to Bullet's solver.
-constexpr int kOwnModes = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
+constexpr int kOwnModes = SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS;
 // Room for a full pool of 512 coins on the machine, so that play never grows the buffers.
 constexpr size_t kBodiesReserved = 1024;
 constexpr size_t kManifoldsReserved = 4096;
@@ -72,7 +76,7 @@ ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers), progress
   for (Strip& s : strips_) {
     s.manifolds.reserve(kManifoldsReserved / kMaxStrips);
     s.contacts.reserve(kStripRowsReserved);
-    s.frictions.reserve(kStripRowsReserved);
+    s.frictions.reserve(2 * kStripRowsReserved);  // two directions a contact
   }
   gathered_.reserve(kBodiesReserved);
   dynamic_.reserve(kBodiesReserved);
@@ -96,6 +100,7 @@ btScalar ContactSolver::solveGroup(btCollisionObject** bodies, int numBodies,
   gathered_.insert(gathered_.end(), bodies, bodies + numBodies);
   manifolds_.insert(manifolds_.end(), manifolds, manifolds + numManifolds);
   info_ = info;
+  twoFrictionDirections_ = (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS) != 0;
   dispatcher_ = dispatcher;
   return 0;
 }
@@ -116,6 +121,7 @@ void ContactSolver::Solve() {
     rb->setCompanionId(static_cast<int>(dynamic_.size()));
     dynamic_.push_back(rb);
   }
+  AddGuests();
   bodies_.resize(dynamic_.size());
   for (Strip& s : strips_) {
     s.manifolds.clear();
@@ -150,6 +156,28 @@ void ContactSolver::Solve() {
     workers_.RunTogether(&RunThread, this);
   else
     Run(0);
+}
+
+void ContactSolver::AddGuests() {
+  // A sleeping body that an awake one touches is solved with it, as if awake: a body asleep is
+  // a wall to the others, and a slow push pressed into it instead of moving it on.
+  const size_t awake = dynamic_.size();
+  for (btPersistentManifold* m : manifolds_) {
+    if (m->getNumContacts() == 0) continue;
+    btRigidBody* a = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody0()));
+    btRigidBody* b = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody1()));
+    if (a == nullptr || b == nullptr) continue;
+    for (btRigidBody* sleeper : {a, b}) {
+      btRigidBody* other = sleeper == a ? b : a;
+      if (sleeper->getActivationState() != ISLAND_SLEEPING || sleeper->getCompanionId() >= 0 ||
+          sleeper->getInvMass() == 0 || other->getCompanionId() < 0 ||
+          static_cast<size_t>(other->getCompanionId()) >= awake)
+        continue;
+      if (!dispatcher_->needsResponse(a, b)) continue;
+      sleeper->setCompanionId(static_cast<int>(dynamic_.size()));
+      dynamic_.push_back(sleeper);
+    }
+  }
 }
 
 void ContactSolver::PlaceStrips() {
@@ -311,6 +339,9 @@ void ContactSolver::InitBodies(const Strip& strip) {
     btRigidBody& rb = *dynamic_[i];
     btSolverBody& body = bodies_[i];
     initSolverBody(&body, &rb, dt);
+    // The world gives only awake bodies their weight.
+    if (rb.getActivationState() == ISLAND_SLEEPING)
+      body.m_externalForceImpulse += rb.getGravity() * dt;
     const int flags = rb.getFlags();
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
       const btVector3 gyro = rb.computeGyroscopicForceExplicit(info_.m_maxGyroscopicForce);
@@ -354,19 +385,26 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
     const btScalar relVel = cp.m_normalWorldOnB.dot(vel);
     SetUpContact(contact, bodyA, bodyB, cp, relPos1, relPos2);
 
-    // One friction direction: along the sliding, or any across the normal when there is none.
+    // Friction along the sliding, or any direction across the normal when there is none; with
+    // two directions also across that, so that a coin at rest holds in every direction.
     contact.m_frictionIndex = static_cast<int>(strip.frictions.size());
     cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * relVel;
     const btScalar lateral = cp.m_lateralFrictionDir1.length2();
-    if (lateral > SIMD_EPSILON)
+    if (lateral > SIMD_EPSILON) {
       cp.m_lateralFrictionDir1 *= 1.f / btSqrt(lateral);
-    else
+      cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(cp.m_normalWorldOnB);
+      cp.m_lateralFrictionDir2.normalize();
+    } else {
       btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
-    btSolverConstraint& friction = strip.frictions.emplace_back();
-    friction.m_frictionIndex = contactIndex;
-    friction.m_solverBodyIdA = a;
-    friction.m_solverBodyIdB = b;
-    SetUpFriction(friction, cp.m_lateralFrictionDir1, bodyA, bodyB, cp, relPos1, relPos2);
+    }
+    for (int d = 0; d < (twoFrictionDirections_ ? 2 : 1); ++d) {
+      btSolverConstraint& friction = strip.frictions.emplace_back();
+      friction.m_frictionIndex = contactIndex;
+      friction.m_solverBodyIdA = a;
+      friction.m_solverBodyIdB = b;
+      SetUpFriction(friction, d == 0 ? cp.m_lateralFrictionDir1 : cp.m_lateralFrictionDir2, bodyA,
+                    bodyB, cp, relPos1, relPos2);
+    }
   }
 }
 
@@ -499,6 +537,9 @@ void ContactSolver::WriteBack(Strip& strip) {
     point->m_appliedImpulse = c.m_appliedImpulse;
     point->m_appliedImpulseLateral1 =
         strip.frictions[static_cast<size_t>(c.m_frictionIndex)].m_appliedImpulse;
+    if (twoFrictionDirections_)
+      point->m_appliedImpulseLateral2 =
+          strip.frictions[static_cast<size_t>(c.m_frictionIndex) + 1].m_appliedImpulse;
   }
 }
 
@@ -507,9 +548,18 @@ void ContactSolver::WriteBackBodies(const Strip& strip) {
     btSolverBody& body = bodies_[i];
     btRigidBody& rb = *dynamic_[i];
     body.writebackVelocity();
-    rb.setLinearVelocity(body.m_linearVelocity + body.m_externalForceImpulse);
-    rb.setAngularVelocity(body.m_angularVelocity + body.m_externalTorqueImpulse);
+    const btVector3 linear = body.m_linearVelocity + body.m_externalForceImpulse;
+    const btVector3 angular = body.m_angularVelocity + body.m_externalTorqueImpulse;
     rb.setCompanionId(-1);
+    if (rb.getActivationState() == ISLAND_SLEEPING) {
+      // A sleeping body wakes if the push moved it, and otherwise sleeps on where it was.
+      if (linear.length2() < kGuestWakeSpeed * kGuestWakeSpeed &&
+          angular.length2() < kGuestWakeSpin * kGuestWakeSpin)
+        continue;
+      rb.activate();
+    }
+    rb.setLinearVelocity(linear);
+    rb.setAngularVelocity(angular);
   }
 }
 

@@ -56,6 +56,8 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   static void RunThread(void* self, int thread);
   void Solve();
   // Cuts the bodies into strips: stripCount_ and stripOf_.
+  // Adds the sleeping bodies that awake ones touch.
+  void AddGuests();
   void PlaceStrips();
   // Puts the bodies in the order of their strips, their companion ids with them.
   void OrderByStrips();
@@ -88,6 +90,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   SpinBarrier barrier_;
   btContactSolverInfo info_;
   btDispatcher* dispatcher_ = nullptr;
+  bool twoFrictionDirections_ = false;
   int threads_ = 1;
   int stripCount_ = 1;
 

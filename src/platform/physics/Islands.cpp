@@ -11,6 +11,11 @@ namespace {
 constexpr int kReadAhead = 16;
 // Room for a full pool of coins, so that play never grows the buffers.
 constexpr size_t kIslandsReserved = 1024;
+// Slow for the sleep time, or asleep: such a body joins no island through another like it.
+bool Sleepy(const btCollisionObject& o) {
+  const int state = o.getActivationState();
+  return state == WANTS_DEACTIVATION || state == ISLAND_SLEEPING;
+}
 
 }  // namespace
 
@@ -61,10 +66,14 @@ void Islands::Find(btCollisionWorld& world,
     }
     const auto* a = static_cast<const btCollisionObject*>(pair[i].m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair[i].m_pProxy1->m_clientObject);
+    // Two bodies that are both settling or asleep stay apart, so that each sleeps on what it
+    // and the bodies moving beside it do, not on the whole pile: a moving coin keeps awake
+    // only what it reaches.
     if (a != nullptr && b != nullptr && a->mergesSimulationIslands() &&
-        b->mergesSimulationIslands())
+        b->mergesSimulationIslands() && !(Sleepy(*a) && Sleepy(*b)))
       Unite(a->getIslandTag(), b->getIslandTag());
   }
+
   for (int i = 0; i < predictive.size(); ++i) {
     const btCollisionObject* a = predictive[i]->getBody0();
     const btCollisionObject* b = predictive[i]->getBody1();

@@ -5,7 +5,11 @@
 // step's thread; the manifolds were just written by the helpers, and each first read waited for
 // memory. The same decisions are made here without the sort, reading ahead in both walks.
 //
-// Islands are Bullet's: bodies whose bounds overlap, or that a sweep's contact joins, are one.
+// Islands are Bullet's (bodies whose bounds overlap, or that a sweep's contact joins, are one),
+// but two bodies that have both been slow for the sleep time, or sleep, are not joined by their
+// overlap: in Bullet's islands a pile is one island, awake while any coin of it moves, so coins
+// far from the plate crept on for ever. A sleeping body that an awake one touches is solved
+// with it (ContactSolver) and wakes if that moves it.
 
 #include <btBulletDynamicsCommon.h>
 

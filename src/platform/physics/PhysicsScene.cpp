@@ -16,7 +16,8 @@ void PhysicsScene::Reflect(TypeInfo<PhysicsScene>& t) {
 
 void PhysicsScene::Awake() {
   Physics::gravity = gravity;
-  PhysicsSettings s;
+  // The helper threads are the device's choice, kept from before.
+  PhysicsSettings s = Physics::settings();
   s.solverIterations = solverIterations;
   s.splitImpulse = splitImpulse;
   s.sleepLinearThreshold = sleepLinearThreshold;

@@ -1,7 +1,8 @@
 #pragma once
 // A scene's physics world: gravity and the solver's settings, applied when the scene wakes.
 // A game states its world's tuning here, in its scene, next to what it tunes; scenes without
-// one keep the engine's defaults.
+// one keep the engine's defaults. The helper threads are the device's, not the scene's: it
+// leaves them as the game or the platform set them.
 //   { "type": "PhysicsScene", "gravity": [0, -100, 0], "solverIterations": 10 }
 
 #include "platform/physics/PhysicsSettings.h"

@@ -17,7 +17,12 @@ struct PhysicsSettings {
   float sleepTime = 1.0f;
   // Collision margin of convex shapes, in world units. 0.02 was slower for the coins.
   float defaultContactOffset = 0.04f;
+  // The two below are the device's, not a scene's: a scene's PhysicsScene leaves them as set.
   // Threads besides the step's own that run the coins' contact tests and share the contact
-  // solver; 0 runs it all on the step's thread. Phones have four to eight cores.
+  // solver, at most; 0 runs it all on the step's thread and starts none (a browser page
+  // without threads, a phone saving battery). Phones have four to eight cores.
   int contactThreads = 3;
+  // A step takes one of those helpers for each this many awake bodies: with fewer, its rounds
+  // are too short for a helper to earn its wakes and waits.
+  int awakeBodiesPerHelper = 128;
 };

@@ -70,7 +70,8 @@ class LayerDispatcher final : public btCollisionDispatcher {
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override {
-    if (workers_.helpers() == 0 || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
+    // Without helpers too, so that the manifolds come in the same order with any number.
+    if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE) {
       btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
       return;
     }
@@ -265,6 +266,9 @@ void World::ApplySettings() {
   btContactSolverInfo& info = dynamics_->getSolverInfo();
   info.m_numIterations = std::max(1, settings.solverIterations);
   info.m_splitImpulse = settings.splitImpulse ? 1 : 0;
+  // Friction across the sliding as well as along it: with one direction a coin resting on
+  // another is held only along an arbitrary axis each step, and stacks crept apart.
+  info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   // The contact solver takes the whole world at once, so sorting contacts into islands would
   // be wasted; Bullet's solver, which split impulse goes to, wants them.
   dynamics_->getSimulationIslandManager()->setSplitIslands(settings.splitImpulse);
@@ -808,6 +812,7 @@ void World::Step(float dt) {
     return;
   }
   Sync();
+  workers_->Use(HelpersFor(stats_.awakeBodies));
   for (Rigidbody* rb : bodies_) {
     BodyImpl& bi = *rb->impl_;
     btRigidBody& body = *bi.object;
@@ -820,6 +825,7 @@ void World::Step(float dt) {
     bi.preStepVelocity = FromBt(body.getLinearVelocity());
   }
   const bool stepped = dynamics_->stepSimulation(dt, 0, dt) > 0;
+  workers_->Rest();
   WriteBack();
   // A step too short to take leaves every contact as it was: nothing to tell.
   if (stepped) {
@@ -833,6 +839,11 @@ void World::Step(float dt) {
   }
   stats_.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int World::HelpersFor(int awakeBodies) const {
+  return std::min(settings.contactThreads,
+                  awakeBodies / std::max(1, settings.awakeBodiesPerHelper));
 }
 
 void World::WriteBack() {

@@ -163,6 +163,8 @@ class World {
   void PlaceTriggers(Rigidbody& rb);
   bool ShapeChanged(const Collider& c) const;
   void WriteBack();
+  // How many helpers a step with this many awake bodies takes.
+  int HelpersFor(int awakeBodies) const;
   void Gather();
   void Dispatch();
   void Deliver(EventKind kind, Collider& self, const Ref<Collider>& other, const Event& e,

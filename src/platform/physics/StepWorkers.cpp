@@ -46,13 +46,29 @@ StepWorkers::~StepWorkers() {
 void StepWorkers::Resize(int helpers) {
   // The caller alone gives the same poses as with helpers.
   helpers = kThreadsAvailable ? std::max(0, helpers) : 0;
-  if (helpers == this->helpers()) return;
+  if (helpers == started()) {
+    Use(helpers);
+    return;
+  }
   Stop();
   stopping_ = false;
+  active_.store(helpers, std::memory_order_relaxed);
   // A helper counts rounds from now: one that started late would otherwise skip the first
   // round, which then waits for it forever.
   for (int i = 0; i < helpers; ++i)
     threads_.emplace_back([this, seen = round_.load(), i] { Help(seen, i + 1); });
+}
+
+void StepWorkers::Use(int helpers) {
+  helpers = std::clamp(helpers, 0, started());
+  if (helpers == this->helpers()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Helpers taken on now count rounds from here, like helpers just started.
+    if (helpers > this->helpers()) roundAtUse_ = round_.load(std::memory_order_relaxed);
+    active_.store(helpers, std::memory_order_relaxed);
+  }
+  unused_.notify_all();
 }
 
 void StepWorkers::Stop() {
@@ -61,6 +77,7 @@ void StepWorkers::Stop() {
     stopping_ = true;
   }
   wake_.notify_all();
+  unused_.notify_all();
   for (std::thread& t : threads_)
     t.join();
   threads_.clear();
@@ -71,7 +88,7 @@ void StepWorkers::Run(int count, Work work, void* context) {
 }
 
 void StepWorkers::RunBeside(int count, Work work, void* context, Task own, void* ownContext) {
-  const bool shared = !threads_.empty() && count > kBatch;
+  const bool shared = helpers() > 0 && count > kBatch;
   if (shared) Begin(work, context, count, false);
   if (own != nullptr) own(ownContext);
   if (!shared) {
@@ -84,7 +101,7 @@ void StepWorkers::RunBeside(int count, Work work, void* context, Task own, void*
 }
 
 void StepWorkers::RunTogether(Work work, void* context) {
-  if (threads_.empty()) {
+  if (helpers() == 0) {
     work(context, 0);
     return;
   }
@@ -94,12 +111,17 @@ void StepWorkers::RunTogether(Work work, void* context) {
 }
 
 void StepWorkers::Expect() {
-  if (threads_.empty()) return;
+  if (helpers() == 0) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    resting_.store(false, std::memory_order_relaxed);
     expects_.fetch_add(1, std::memory_order_relaxed);
   }
   wake_.notify_all();
+}
+
+void StepWorkers::Rest() {
+  resting_.store(true, std::memory_order_relaxed);
 }
 
 void StepWorkers::Begin(Work work, void* context, int count, bool together) {
@@ -111,7 +133,9 @@ void StepWorkers::Begin(Work work, void* context, int count, bool together) {
     together_ = together;
     next_.store(0, std::memory_order_relaxed);
     busy_.store(helpers(), std::memory_order_relaxed);
-    round_.fetch_add(1, std::memory_order_release);
+    resting_.store(false, std::memory_order_relaxed);
+    const uint64_t number = (round_.load(std::memory_order_relaxed) >> 8) + 1;
+    round_.store(number << 8 | static_cast<uint64_t>(helpers()), std::memory_order_release);
   }
   wake_.notify_all();
 }
@@ -133,27 +157,42 @@ void StepWorkers::Share() {
   }
 }
 
-bool StepWorkers::AwaitRound(unsigned& seen, unsigned& expected) {
+bool StepWorkers::AwaitRound(uint64_t& seen, unsigned& expected, int thread) {
   auto fresh = [&] { return round_.load(std::memory_order_acquire) != seen; };
-  auto watch = kWatch;
-  while (!Watch(fresh, watch)) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    auto expectedAnew = [&] { return expects_.load(std::memory_order_relaxed) != expected; };
-    wake_.wait(lock, [&] { return stopping_ || fresh() || expectedAnew(); });
-    if (stopping_) return false;
-    if (fresh()) break;
+  auto watching = [&] { return fresh() || resting_.load(std::memory_order_relaxed); };
+  auto used = [&] { return thread <= active_.load(std::memory_order_relaxed); };
+  for (auto watch = kWatch;;) {
+    if (!used()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      unused_.wait(lock, [&] { return stopping_ || used(); });
+      if (stopping_) return false;
+      // Rounds before the step took this helper again were not its own.
+      seen = roundAtUse_;
+      expected = expects_.load(std::memory_order_relaxed);
+      watch = kWatch;
+      continue;
+    }
+    if (!Watch(watching, watch) || !fresh()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      auto expectedAnew = [&] { return expects_.load(std::memory_order_relaxed) != expected; };
+      wake_.wait(lock, [&] { return stopping_ || fresh() || expectedAnew(); });
+      if (stopping_) return false;
+      if (!fresh()) {
+        expected = expects_.load(std::memory_order_relaxed);
+        watch = kExpectedWatch;
+        continue;
+      }
+    }
+    seen = round_.load(std::memory_order_acquire);
+    // An Expect before this round was for it; the caller expects again only after the round.
     expected = expects_.load(std::memory_order_relaxed);
-    watch = kExpectedWatch;
+    if (static_cast<uint64_t>(thread) <= (seen & 0xff)) return true;
   }
-  seen = round_.load(std::memory_order_acquire);
-  // An Expect before this round was for it; the caller expects again only after the round.
-  expected = expects_.load(std::memory_order_relaxed);
-  return true;
 }
 
-void StepWorkers::Help(unsigned seen, int thread) {
+void StepWorkers::Help(uint64_t seen, int thread) {
   unsigned expected = expects_.load(std::memory_order_relaxed);
-  while (AwaitRound(seen, expected)) {
+  while (AwaitRound(seen, expected, thread)) {
     if (together_)
       work_(context_, thread);
     else

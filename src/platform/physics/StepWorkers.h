@@ -4,11 +4,14 @@
 // solver). `Run` hands the items out in small batches; the calling thread works too and returns
 // when every item is done. The rounds of one step are a fraction of a millisecond apart, so a
 // helper watches for the next one for a while and the caller for the helpers' end, rather than
-// sleeping and waiting to be woken; between steps the helpers sleep. Phones have four to eight
-// cores; the step used one.
+// sleeping and waiting to be woken; between steps the helpers sleep (`Rest`), so that a phone
+// spends no power on them outside the step. A step may take fewer helpers than were started
+// (`Use`): the others sleep until a step asks for them again. Phones have four to eight cores;
+// the step used one.
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,9 +28,15 @@ class StepWorkers {
   StepWorkers(const StepWorkers&) = delete;
   StepWorkers& operator=(const StepWorkers&) = delete;
 
-  // Starts or stops helpers so that `helpers` run (0: the caller does everything).
+  // Starts or stops helpers so that `helpers` run (0: the caller does everything), and uses
+  // them all.
   void Resize(int helpers);
-  int helpers() const { return static_cast<int>(threads_.size()); }
+  int started() const { return static_cast<int>(threads_.size()); }
+  // Between steps only: the next rounds take the first `helpers` of those started; the others
+  // sleep.
+  void Use(int helpers);
+  // The helpers that take part in rounds now.
+  int helpers() const { return active_.load(std::memory_order_relaxed); }
   int threads() const { return helpers() + 1; }
 
   // Calls work(context, i) once for every i in [0, count).
@@ -42,6 +51,8 @@ class StepWorkers {
   // Says that a round comes after a stage longer than the helpers' usual watch: they watch
   // for it longer, and sleeping ones wake to watch, so that the round need not wake them.
   void Expect();
+  // Says that the step is over: the helpers sleep at once instead of watching for a round.
+  void Rest();
 
  private:
   // Hands a round to the helpers and wakes them.
@@ -49,19 +60,25 @@ class StepWorkers {
   void WaitForHelpers();
   // Helper `thread` (1, 2, ...): always the same thread of a task run together, so that each
   // step's part of the task finds its memory in the same core's cache as the step before.
-  void Help(unsigned seen, int thread);
+  void Help(uint64_t seen, int thread);
   // Waits for a new round; false when the helpers stop. `expected` is the last Expect seen.
-  bool AwaitRound(unsigned& seen, unsigned& expected);
+  bool AwaitRound(uint64_t& seen, unsigned& expected, int thread);
   void Share();
   void Stop();
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, finished_;
+  std::condition_variable unused_;  // helpers the step does not use wait here
   bool stopping_ = false;
+  std::atomic<int> active_{0};        // changes under mutex_, between steps
+  uint64_t roundAtUse_ = 0;           // round_ when Use last took more helpers
+  std::atomic<bool> resting_{true};   // Rest since the last round or Expect
   std::atomic<unsigned> expects_{0};  // changes under mutex_ with each Expect
-  std::atomic<unsigned> round_{0};    // changes when there is new work
-  std::atomic<int> busy_{0};          // helpers still in the current round
+  // The round's number times 256 plus the helpers it takes, read together: a helper slow to
+  // wake may find a later round than the one it woke for.
+  std::atomic<uint64_t> round_{0};
+  std::atomic<int> busy_{0};  // helpers still in the current round
 
   Work work_ = nullptr;
   void* context_ = nullptr;

@@ -215,6 +215,9 @@ TEST_F(PhysicsTest, SameRunGivesIdenticalPosesWithOrWithoutHelperThreads) {
                "collisionDetectionMode": "Continuous"}]})";
   }
   const std::string scene = R"({"objects": [)" + objects + "]}";
+  PhysicsSettings helped = Physics::settings();
+  helped.awakeBodiesPerHelper = 1;
+  Physics::SetSettings(helped);
   const std::vector<Vector3> first = RunHeap(scene);
   const std::vector<Vector3> second = RunHeap(scene);
   ASSERT_EQ(first.size(), 41u);

@@ -10,6 +10,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsScene.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "support/TempDir.h"
@@ -71,6 +72,21 @@ TEST_F(PhysicsDataTest, SceneFileSetsEveryComponentField) {
       EXPECT_EQ(c->attachedRigidbody(), rb) << c->TypeName();
     }
   }
+}
+
+// The scene states its world's tuning; the helper threads are the device's (a browser page
+// without threads, a phone saving battery), and a scene waking no longer starts them again.
+TEST_F(PhysicsDataTest, ASceneTunesItsWorldButLeavesTheHelperThreadsAsSet) {
+  PhysicsSettings device = Physics::settings();
+  device.contactThreads = 0;
+  device.awakeBodiesPerHelper = 7;
+  Physics::SetSettings(device);
+  LoadScene(R"({"objects": [{"name": "Physics", "components": [
+    {"type": "PhysicsScene", "gravity": [0, -100, 0], "solverIterations": 6}]}]})");
+  EXPECT_EQ(Physics::settings().solverIterations, 6);
+  EXPECT_EQ(Physics::gravity, Vector3(0, -100, 0));
+  EXPECT_EQ(Physics::settings().contactThreads, 0);
+  EXPECT_EQ(Physics::settings().awakeBodiesPerHelper, 7);
 }
 
 TEST_F(PhysicsDataTest, BadMaterialAndShapeValuesAreNamed) {

@@ -1,7 +1,9 @@
-// A steady physics step allocates nothing: contact, pair and event buffers are reused. This
-// program counts every allocation.
+// A steady physics step allocates nothing: contact, pair and event buffers are reused, also
+// when helper threads join the step as its work grows. This program counts every allocation.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "support/AllocationCounter.h"
 
@@ -53,6 +55,49 @@ TEST(PhysicsSteadyStep, HundredRestingCoinsAllocateNothing) {
   for (int i = 0; i < 120; ++i)
     PlayerLoop::Frame(1.0f / 60.0f);
   EXPECT_EQ(AllocationCount() - before, 0);
+  SceneManager::Shutdown();
+}
+
+// A board sweeping over a layer of coins keeps them moving; the step takes no helpers while
+// warming up and all of them in the frames counted, as when a pile grows in play. A helper's
+// first walk through the broadphase's trees once grew a list of its own there.
+TEST(PhysicsSteadyStep, HelpersJoiningAPushedLayerAllocateNothing) {
+  SceneManager::Shutdown();
+  PlayerLoop::Reset();
+  Physics::ResetToDefaults();
+  PhysicsSettings settings = Physics::settings();
+  settings.awakeBodiesPerHelper = 100000;
+  Physics::SetSettings(settings);
+  GameObject* floor = GameObject::Create("Floor");
+  floor->transform()->SetPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
+  GameObject* board = GameObject::Create("Board");
+  board->AddComponent<BoxCollider>()->size = {2, 1, 24};
+  auto* boardBody = board->AddComponent<Rigidbody>();
+  boardBody->isKinematic = true;
+  for (int i = 0; i < 144; ++i) {
+    GameObject* coin = GameObject::Create("Coin");
+    coin->transform()->SetPosition({static_cast<float>(i % 12) * 2.0f - 11.0f, 0.2f,
+                                    static_cast<float>(i / 12) * 2.0f - 11.0f});
+    auto* cyl = coin->AddComponent<CylinderCollider>();
+    cyl->radius = 0.9f;
+    cyl->height = 0.3f;
+    coin->AddComponent<Rigidbody>();
+  }
+  int frame = 0;
+  auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i, ++frame) {
+      boardBody->MovePosition({12.0f * std::sin(static_cast<float>(frame) * 0.05f), 0.5f, 0});
+      PlayerLoop::Frame(1.0f / 50.0f);
+    }
+  };
+  frames(120);
+  settings.awakeBodiesPerHelper = 1;
+  Physics::SetSettings(settings);
+  const long before = AllocationCount();
+  frames(120);
+  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_GT(Physics::lastStep().awakeBodies, 20) << "the board kept coins moving";
   SceneManager::Shutdown();
 }
 

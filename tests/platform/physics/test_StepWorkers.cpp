@@ -1,7 +1,8 @@
 // The physics step's helper threads: every item once, the caller's own work beside the items,
 // every thread of a shared task at once, and a task given the moment the helpers start (a helper
 // that counted rounds from when it happened to start skipped it, and the step waited for it
-// forever), and rounds announced ahead with any gap before them.
+// forever), rounds announced ahead with any gap before them, and steps that take fewer or more
+// of the helpers than the step before.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,32 @@ TEST(StepWorkers, RoundsAfterAnExpectAreDoneWhateverTheGap) {
     }
     workers.Expect();
   }
+}
+
+// A step takes as many helpers as its work pays for; the others sleep until a later step takes
+// them again, having missed rounds that were not theirs.
+TEST(StepWorkers, StepsTakingFewerOrMoreHelpersDoEveryItemAndMeetAllTheirThreads) {
+  StepWorkers workers;
+  workers.Resize(3);
+  for (const int helpers : {3, 0, 1, 3, 2, 0, 0, 3, 1, 2, 3, 0, 2}) {
+    workers.Use(helpers);
+    ASSERT_EQ(workers.threads(), helpers + 1);
+    for (int round = 0; round < 3; ++round) {
+      Tally tally(200);
+      workers.Run(200, &Tally::Count, &tally);
+      for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(tally.seen[static_cast<size_t>(i)].load(), 1) << helpers << " helpers";
+      Meeting meeting;
+      meeting.parties = workers.threads();
+      meeting.barrier.Reset(meeting.parties);
+      workers.RunTogether(&Meeting::Meet, &meeting);
+      ASSERT_EQ(meeting.after.load(), helpers + 1) << helpers << " helpers";
+      EXPECT_TRUE(meeting.allMet);
+    }
+    workers.Rest();
+  }
+  workers.Use(7);
+  EXPECT_EQ(workers.helpers(), 3) << "no more than were started";
 }
 
 }  // namespace
