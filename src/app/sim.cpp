@@ -149,7 +149,9 @@ bool AimAtLevel(const std::string& path) {
   progress->lvl_bonus = progress->lvl_success + 1000;
   user->cur_room = room;
   user->things_done[static_cast<size_t>(room)] = thing;
-  CoreManager::Instance->PrepareMenu();
+  // Through the room's loading (another room's content arrives on later frames) to the menu.
+  CoreManager::Instance->LoadRoom();
+  Frames(10);
   return true;
 }
 

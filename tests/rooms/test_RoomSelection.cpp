@@ -107,6 +107,7 @@ TEST_F(RoomSelection, GemsEarnedOpenTheMapAndTheNextRoom) {
   ASSERT_TRUE(IsShown(UIManager::id::RoomUnlocked));
   ASSERT_TRUE(UITestTools::Click("UI/RoomUnlocked/Open"));
   ASSERT_TRUE(IsShown(UIManager::id::Room));
+  EXPECT_FALSE(IsShown(UIManager::id::GameCurrencyUI)) << "the menu's bar covers the map's title";
   Step(20);
 
   ASSERT_TRUE(UITestTools::Click("UI/Room/Arrows/Next"));
@@ -124,6 +125,7 @@ TEST_F(RoomSelection, GemsEarnedOpenTheMapAndTheNextRoom) {
   const RoomMain& kitchen = *rooms().rooms[1];
   EXPECT_EQ(kitchen.getThingsCount(), 12);
   EXPECT_TRUE(IsShown(UIManager::id::MenuMain));
+  EXPECT_TRUE(IsShown(UIManager::id::GameCurrencyUI));
 }
 
 bool Near(const Color& a, const Color& b) {
