@@ -47,11 +47,16 @@ bool RoomThumbnail::Paint(int room) {
     if (Image* image = images[i]->get(); image != nullptr && material != nullptr)
       image->color = Look(*material);
   }
+  if (Image* shaded = img_wall_shaded.get(); shaded != nullptr && img_wall) {
+    const Color lit = img_wall->color;
+    shaded->color = {lit.r * kShade, lit.g * kShade, lit.b * kShade, lit.a};
+  }
   return true;
 }
 
 void RoomThumbnail::Reflect(TypeInfo<RoomThumbnail>& t) {
   t.Field("img_wall", &RoomThumbnail::img_wall)
+      .Field("img_wall_shaded", &RoomThumbnail::img_wall_shaded)
       .Field("img_edge", &RoomThumbnail::img_edge)
       .Field("img_floor", &RoomThumbnail::img_floor);
 }

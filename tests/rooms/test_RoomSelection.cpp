@@ -157,7 +157,12 @@ TEST_F(RoomSelection, TheThumbnailFollowsTheBrowsedRoomsLook) {
     browsed() = room;
     Step(2);
     const RoomMain& slot = *rooms().rooms[static_cast<size_t>(room)];
-    EXPECT_TRUE(Near(picture.img_wall->color, slot.rends[2]->sharedMaterial()->color)) << room;
+    const Color wall = slot.rends[2]->sharedMaterial()->color;
+    EXPECT_TRUE(Near(picture.img_wall->color, wall)) << room;
+    const float shade = RoomThumbnail::kShade;
+    EXPECT_TRUE(Near(picture.img_wall_shaded->color,
+                     Color(wall.r * shade, wall.g * shade, wall.b * shade, wall.a)))
+        << room;
     EXPECT_TRUE(Near(picture.img_edge->color, slot.rends[0]->sharedMaterial()->color)) << room;
     EXPECT_TRUE(
         Near(picture.img_floor->color, RoomThumbnail::Look(*slot.rends[1]->sharedMaterial())))
