@@ -9,7 +9,6 @@
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
-#include "economy/GameCurrencyUI.h"
 #include "input/ControlManager.h"
 #include "platform/app/Debug.h"
 #include "platform/locale/Localization.h"
@@ -163,8 +162,6 @@ void RoomManager::ShowRoomSelection() {
   }
   isOpened = true;
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayMapOpen();
-  // The map counts its own gems; the menu's bar would stand over its title.
-  if (GameCurrencyUI* currency = GameCurrencyUI::Instance.get()) currency->HideCurrency();
   UIManager::ShowUI(UIManager::id::Room);
   if (SessionData::data && DataUser::data)
     SessionData::data->TempCountry = DataUser::data->cur_room;

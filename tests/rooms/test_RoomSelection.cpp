@@ -18,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UITestTools.h"
 #include "rooms/RoomMain.h"
 #include "rooms/RoomManager.h"
@@ -107,7 +108,6 @@ TEST_F(RoomSelection, GemsEarnedOpenTheMapAndTheNextRoom) {
   ASSERT_TRUE(IsShown(UIManager::id::RoomUnlocked));
   ASSERT_TRUE(UITestTools::Click("UI/RoomUnlocked/Open"));
   ASSERT_TRUE(IsShown(UIManager::id::Room));
-  EXPECT_FALSE(IsShown(UIManager::id::GameCurrencyUI)) << "the menu's bar covers the map's title";
   Step(20);
 
   ASSERT_TRUE(UITestTools::Click("UI/Room/Arrows/Next"));
@@ -125,7 +125,6 @@ TEST_F(RoomSelection, GemsEarnedOpenTheMapAndTheNextRoom) {
   const RoomMain& kitchen = *rooms().rooms[1];
   EXPECT_EQ(kitchen.getThingsCount(), 12);
   EXPECT_TRUE(IsShown(UIManager::id::MenuMain));
-  EXPECT_TRUE(IsShown(UIManager::id::GameCurrencyUI));
 }
 
 bool Near(const Color& a, const Color& b) {
@@ -144,6 +143,23 @@ TEST(RoomThumbnailLook, IsTheColourTimesTheTexturesAverage) {
   // A black and a white tile: half of each channel.
   tiled.mainTexture->pixels = {0, 0, 0, 255, 255, 255, 255, 255};
   EXPECT_TRUE(Near(RoomThumbnail::Look(tiled), Color(0.5f, 0.25f, 0.5f, 1.0f)));
+}
+
+// The menu's currency bar stays up over the map: the map's title and gems stand clear of it.
+TEST_F(RoomSelection, TheMapsTitleStandsClearOfTheCurrencyBar) {
+  rooms().ShowRoomSelection();
+  Step(20);
+  const Scene& scene = *SceneManager::GetActiveScene();
+  for (const char* bar : {"UI/GameCurrencyUI/Coins", "UI/GameCurrencyUI/Gems"}) {
+    for (const char* label : {"UI/Room/Title", "UI/Room/Gems"}) {
+      const GameObject* a = scene.Find(bar);
+      const GameObject* b = scene.Find(label);
+      ASSERT_TRUE(a != nullptr && b != nullptr) << bar << " " << label;
+      const Rect overlap = Rect::Intersect(a->GetComponent<RectTransform>()->GetWorldRect(),
+                                           b->GetComponent<RectTransform>()->GetWorldRect());
+      EXPECT_TRUE(overlap.width <= 0 || overlap.height <= 0) << bar << " covers " << label;
+    }
+  }
 }
 
 // Each browsed room shows its own picture, from its own slot's materials.
