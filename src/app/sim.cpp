@@ -179,13 +179,16 @@ bool AimAtLevel(const LevelChoice& choice) {
   if (choice.bonus) {
     progress.lvl_bonus = progress.lvl_success;
     progress.lvl_bonus_id = choice.index;
-  } else {
-    // Far from the next bonus level, so the room's own level is played.
-    progress.lvl_bonus = progress.lvl_success + 1000;
-    user.cur_room = choice.room;
-    user.things_done[room] = choice.index;
+    CoreManager::Instance->PrepareMenu();  // where the menu decides the next level's kind
+    return true;
   }
-  CoreManager::Instance->PrepareMenu();  // where the menu decides the next level's kind
+  // Far from the next bonus level, so the room's own level is played.
+  progress.lvl_bonus = progress.lvl_success + 1000;
+  user.cur_room = choice.room;
+  user.things_done[room] = choice.index;
+  // Through the room's loading (another room's content arrives on later frames) to the menu.
+  CoreManager::Instance->LoadRoom();
+  Frames(10);
   return true;
 }
 

@@ -33,11 +33,7 @@ void SetActive(const Ref<GameObject>& obj, bool value) {
 }  // namespace
 
 bool RoomScreen::IsRoomOpen(int id) {
-  const DataUser* user = DataUser::data.get();
-  if (user == nullptr) return false;
-  if (id == user->cur_room) return true;
-  return id >= 0 && static_cast<size_t>(id) < user->unlock_rooms.size() &&
-         user->unlock_rooms[static_cast<size_t>(id)] == 1;
+  return RoomManager::IsRoomOpen(id);
 }
 
 void RoomScreen::Start() {

@@ -1,10 +1,12 @@
 #include "rooms/RoomMain.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "core/StaticData.h"
 #include "level/RoomThingGroup.h"
 #include "platform/app/Debug.h"
+#include "platform/assets/Resources.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -31,6 +33,17 @@ std::string RoomMain::RoomResource(int room, const std::string& rest) {
   return std::string(StaticData::RoomPath) + std::to_string(room) + rest;
 }
 
+bool RoomMain::IsInBuild(int room) {
+  if (room == 0) return true;
+  std::error_code error;
+  return std::filesystem::is_directory(
+      Resources::assetDirectory() + "/resources/" + RoomResource(room, ""), error);
+}
+
+std::string RoomMain::OwnOrFirstRoom(const std::string& rest) const {
+  return RoomResource(IsInBuild(id) ? id : 0, rest);
+}
+
 void RoomMain::Awake() {
   thisTransform = transform();
 }
@@ -43,12 +56,15 @@ void RoomMain::PrepareRoom(int newID) {
   for (MeshRenderer* rend : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
     rends.push_back(rend);
   matLoadID = 0;
+  // A slot the build has no room for yet is dressed as room 0 without a warning: nothing is
+  // broken, the room is simply not there.
+  if (!IsInBuild(id)) Debug::Log("Room ", id, " is not in this build: it shows room 0");
   LoadMaterials();
 }
 
 void RoomMain::LoadMaterials() {
   if (matLoadID < kMaterialCount) {
-    RequestMaterial(RoomResource(id, std::string("/Materials/room/") + MaterialName(matLoadID)));
+    RequestMaterial(OwnOrFirstRoom(std::string("/Materials/room/") + MaterialName(matLoadID)));
     return;
   }
   MaterialsDone();
@@ -95,7 +111,7 @@ void RoomMain::MaterialsDone() {
 
 void RoomMain::LoadRoom(std::function<void()> done) {
   onRoomLoadDone = std::move(done);
-  RequestContent(RoomResource(id, "/room"));
+  RequestContent(OwnOrFirstRoom("/room"));
 }
 
 void RoomMain::RequestContent(const std::string& path) {

@@ -3,7 +3,8 @@
 // room's three materials (edge, floor, wall, in that order), and the room's content loaded into
 // it with its thing groups. A missing material or content falls back to room 0's; when room 0's
 // material is missing too the slot stops with an error and never reports back, when room 0's
-// content is, the bare room reports back without any.
+// content is, the bare room reports back without any. A room without a folder of its own is
+// not in this build: its slot quietly takes room 0's.
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ class RoomMain : public Behaviour {
   static const char* MaterialName(int index);
   // `StaticData.RoomPath` + room + rest: "Rooms/room3/room".
   static std::string RoomResource(int room, const std::string& rest);
+  // Whether the build ships the room: room 0 always, any other when its folder is there.
+  static bool IsInBuild(int room);
 
   void Awake() override;
   void PrepareRoom(int newID);
@@ -56,6 +59,8 @@ class RoomMain : public Behaviour {
   static void Reflect(TypeInfo<RoomMain>& t);
 
  private:
+  // This room's resource when the room is in the build, else room 0's.
+  std::string OwnOrFirstRoom(const std::string& rest) const;
   void RequestMaterial(const std::string& path);
   void OnMaterialLoaded(const std::string& path, std::shared_ptr<Material> material, bool ok);
   void RequestContent(const std::string& path);

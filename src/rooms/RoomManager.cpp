@@ -135,6 +135,21 @@ int RoomManager::GetThingsCount(int roomID) const {
   return room != nullptr ? room->getThingsCount() : 0;
 }
 
+bool RoomManager::IsRoomOpen(int id) {
+  const DataUser* user = DataUser::data.get();
+  if (user == nullptr) return false;
+  if (id == user->cur_room) return true;
+  return id >= 0 && static_cast<size_t>(id) < user->unlock_rooms.size() &&
+         user->unlock_rooms[static_cast<size_t>(id)] == 1;
+}
+
+int RoomManager::GetLowestUnlockPrice() const {
+  for (int id = 0; id < maxRooms; ++id) {
+    if (!IsRoomOpen(id)) return kUnlockPrice;
+  }
+  return kLowestUnlockPrice;
+}
+
 void RoomManager::RefreshRoomReflection() {
   for (const Ref<RoomMain>& room : rooms) {
     if (RoomMain* r = room.get(); r != nullptr && r->reflectionRoom) r->RefreshReflection();

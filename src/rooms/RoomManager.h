@@ -38,6 +38,8 @@ class RoomManager : public Behaviour {
   Ref<Text> text_room;
 
   bool IsOpened() const { return isOpened; }
+  // Open: the player's current room, or one unlocked with gems.
+  static bool IsRoomOpen(int id);
 
   void Awake() override;
   void PrepareBaseRooms();
@@ -47,7 +49,9 @@ class RoomManager : public Behaviour {
   void LoadRoomDone();
   int GetThingsCount(int roomID) const;
   void RefreshRoomReflection();
-  int GetLowestUnlockPrice() const { return kLowestUnlockPrice; }
+  // The gems the unlock screen waits for: a room's price while a room is still locked, else a
+  // sum no player reaches (a single room has nothing to offer).
+  int GetLowestUnlockPrice() const;
 
   void ShowRoomSelection();
   void HideRoomSelection();

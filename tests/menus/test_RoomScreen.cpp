@@ -67,7 +67,7 @@ TEST_F(RoomMap, ArrowsWrapAroundTheCatalogueAndTheLabelsFollow) {
 }
 
 TEST_F(RoomMap, LabelsShowTheBrowsedRoomsNameStateAndPrice) {
-  DataUser::data->unlock_rooms[2] = 1;
+  DataUser::data->unlock_rooms[1] = 1;
   DataCurrency::data->gems = 1234;
   const struct {
     int room;
@@ -75,8 +75,9 @@ TEST_F(RoomMap, LabelsShowTheBrowsedRoomsNameStateAndPrice) {
     const char* status;
     bool locked;
   } rooms[] = {{0, Localization::Get("room00"), "room_current", false},
-               {1, Localization::Get("room_number") + " 2", "room_locked", true},
-               {2, Localization::Get("room_number") + " 3", "room_open", false}};
+               {1, Localization::Get("room01"), "room_open", false},
+               // A room without a name of its own is numbered.
+               {9, Localization::Get("room_number") + " 10", "room_locked", true}};
   for (const auto& r : rooms) {
     browsed() = r.room;
     Step();

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kPrice = RoomManager::kLowestUnlockPrice;
+constexpr int kPrice = RoomManager::kUnlockPrice;
 
 class Unlocks : public GameFixture {
  protected:

@@ -1,11 +1,13 @@
-// Room 0's content as the player sees it: one group per level of the room, holding the same
-// prop the level puts on the machine, and every model standing inside the room's walls.
+// Each room's content as the player sees it: one group per level of the room, holding the same
+// prop the level puts on the machine, and every model standing inside the room's walls. Rooms
+// the build does not ship yet are skipped.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/StaticData.h"
 #include "level/RoomThing.h"
 #include "level/RoomThingGroup.h"
 #include "platform/assets/Prefab.h"
@@ -26,22 +28,24 @@ std::string MeshOf(const RoomThing& thing) {
   return filter != nullptr && filter->sharedMesh ? filter->sharedMesh->path() : "";
 }
 
-class RoomContent : public GameFixture {
+class RoomContent : public GameFixture, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
+    if (!RoomMain::IsInBuild(GetParam())) GTEST_SKIP() << "room " << GetParam() << " not built";
     Boot();
-    DataUser::data->things_done[0] = 12;
+    DataUser::data->things_done[static_cast<size_t>(GetParam())] = 12;
     RoomManager::Instance->loadedRoomID = -1;
-    RoomManager::Instance->LoadRoom(0);
+    RoomManager::Instance->LoadRoom(GetParam());
     Step(3);
   }
-  RoomMain& room0() { return *RoomManager::Instance->rooms[0]; }
+  RoomMain& room() { return *RoomManager::Instance->rooms[static_cast<size_t>(GetParam())]; }
 };
 
-TEST_F(RoomContent, EachGroupHoldsThePropItsLevelPlays) {
-  ASSERT_EQ(room0().thingGroups.size(), 12u);
-  for (size_t i = 0; i < room0().thingGroups.size(); ++i) {
-    const std::string level = "Levels/room0/lvl" + std::to_string(i);
+TEST_P(RoomContent, EachGroupHoldsThePropItsLevelPlays) {
+  ASSERT_EQ(room().thingGroups.size(), 12u);
+  for (size_t i = 0; i < room().thingGroups.size(); ++i) {
+    const std::string level = std::string(StaticData::LevelPath) + std::to_string(GetParam()) +
+                              "/lvl" + std::to_string(i);
     SCOPED_TRACE(level);
     std::shared_ptr<Prefab> prefab = Resources::Load<Prefab>(level);
     ASSERT_NE(prefab, nullptr);
@@ -49,15 +53,15 @@ TEST_F(RoomContent, EachGroupHoldsThePropItsLevelPlays) {
     for (RoomThing* thing : prefab->root()->GetComponentsInChildren<RoomThing>(true))
       played.push_back(MeshOf(*thing));
     ASSERT_FALSE(played.empty());
-    const RoomThingGroup& group = *room0().thingGroups[i];
+    const RoomThingGroup& group = *room().thingGroups[i];
     ASSERT_FALSE(group.things.empty());
     EXPECT_EQ(MeshOf(*group.things[0]), played[0]);
   }
 }
 
-TEST_F(RoomContent, EveryModelStandsInsideTheRoom) {
-  const Transform& slot = *room0().transform();
-  for (const Ref<RoomThingGroup>& group : room0().thingGroups) {
+TEST_P(RoomContent, EveryModelStandsInsideTheRoom) {
+  const Transform& slot = *room().transform();
+  for (const Ref<RoomThingGroup>& group : room().thingGroups) {
     for (const Ref<RoomThing>& thing : group->things) {
       SCOPED_TRACE(thing->gameObject()->name);
       const auto* filter = thing->gameObject()->GetComponent<MeshFilter>();
@@ -77,5 +81,7 @@ TEST_F(RoomContent, EveryModelStandsInsideTheRoom) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, RoomContent, ::testing::Range(0, StaticData::MaxRooms));
 
 }  // namespace

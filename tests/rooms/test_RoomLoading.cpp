@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/SessionData.h"
@@ -11,6 +12,7 @@
 #include "level/RoomThingGroup.h"
 #include "look/WeatherManager.h"
 #include "platform/assets/Resources.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -42,8 +44,15 @@ bool Shown(RoomThingGroup* group) {
   return !group->things.empty();
 }
 
+// A room's own material, or room 0's when the room's file is missing.
+std::string ExpectedMaterial(int room, const char* name) {
+  const std::string own = RoomMain::RoomResource(room, "/Materials/room/") + name;
+  return std::filesystem::exists(Resources::ResourceFile(typeid(Material), own))
+             ? own
+             : RoomMain::RoomResource(0, "/Materials/room/") + name;
+}
+
 TEST_F(RoomSlots, StandSideBySideTurnedTowardsTheCameraWithTheirMaterials) {
-  AllowProblems();  // rooms 1 and 2 have no materials of their own
   for (int slots : {1, 3}) {
     SCOPED_TRACE(slots);
     RoomManager* manager = MakeCatalogue(slots);
@@ -60,32 +69,61 @@ TEST_F(RoomSlots, StandSideBySideTurnedTowardsTheCameraWithTheirMaterials) {
       EXPECT_NEAR(p.z, 0.0f, 1e-3f);
       EXPECT_NEAR(room->transform()->eulerAngles().y, 135.0f, 1e-2f);
       ASSERT_GE(room->rends.size(), 3u);
-      // Every slot ends up with room 0's materials, the only ones there are.
       const char* names[] = {"edge", "floor", "wall"};
       for (size_t m = 0; m < 3; ++m) {
         ASSERT_NE(room->rends[m]->sharedMaterial(), nullptr);
-        EXPECT_EQ(room->rends[m]->sharedMaterial()->path(),
-                  std::string("Rooms/room0/Materials/room/") + names[m]);
+        EXPECT_EQ(room->rends[m]->sharedMaterial()->path(), ExpectedMaterial(i, names[m]));
       }
       EXPECT_TRUE(room->reflectionRoom);
     }
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Load Material failed. Reset to init material."),
-              static_cast<size_t>(3 * (slots - 1)));
-    EXPECT_EQ(log.Count(LogLevel::Warning, "LoadMaterial failed. Path = Rooms/room2/Materials"),
-              slots == 3 ? 3u : 0u);
+    // Rooms the build does not ship yet take room 0's quietly.
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
     Object::DestroyImmediate(manager->gameObject());
     log.Clear();
   }
 }
 
+// A room that is in the build but lost a material or its content: a warning, and room 0's.
+TEST_F(RoomSlots, ABrokenRoomWarnsAndTakesRoomZerosMaterial) {
+  AllowProblems();
+  TempDir assets;
+  const std::filesystem::path resources = std::filesystem::path(assets.str()) / "resources";
+  std::filesystem::create_directories(resources / "Rooms/room2/Materials/room");
+  std::filesystem::create_directories(resources / "Rooms/room0");
+  std::filesystem::copy(std::string(PT_ASSET_DIR) + "/resources/Rooms/room",
+                        resources / "Rooms/room", std::filesystem::copy_options::recursive);
+  std::filesystem::copy(std::string(PT_ASSET_DIR) + "/resources/Rooms/room0/Materials",
+                        resources / "Rooms/room0/Materials",
+                        std::filesystem::copy_options::recursive);
+  Resources::UnloadAll();
+  Resources::SetAssetDirectory(assets.str());
+  RoomManager* manager = MakeCatalogue(3);
+  manager->PrepareBaseRooms();
+  Step(12);
+  ASSERT_EQ(manager->loadingBaseFinishID, 3);
+  EXPECT_EQ(manager->rooms[2]->rends[1]->sharedMaterial()->path(),
+            "Rooms/room0/Materials/room/floor");
+  // Room 2 is broken: three warnings of its own and three of the loader. Room 1 is absent.
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Load Material failed. Reset to init material."), 3u);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "LoadMaterial failed. Path = Rooms/room2/Materials"), 3u);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Rooms/room1"), 0u);
+  Object::DestroyImmediate(manager->gameObject());
+}
+
 TEST_F(RoomSlots, MissingContentFallsBackToRoomZeroAndGoesOnBareWhenThatIsMissingToo) {
   AllowProblems();
-  TempDir empty;
   for (const bool roomZeroThere : {true, false}) {
     SCOPED_TRACE(roomZeroThere);
     log.Clear();
+    // Room 5 is in the build (its folder is there) but has lost its content.
+    TempDir assets;
+    const std::filesystem::path resources = std::filesystem::path(assets.str()) / "resources";
+    if (roomZeroThere)
+      std::filesystem::copy(std::string(PT_ASSET_DIR) + "/resources", resources,
+                            std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(resources / "Rooms/room5");
     Resources::UnloadAll();
-    Resources::SetAssetDirectory(roomZeroThere ? std::string(PT_ASSET_DIR) : empty.str());
+    Resources::SetAssetDirectory(assets.str());
     GameObject* obj = GameObject::Create("Slot");
     auto* room = obj->AddComponent<RoomMain>();
     room->id = 5;
