@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/SessionData.h"
+#include "core/StaticData.h"
 #include "level/GameLevel.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -89,7 +90,8 @@ TEST_F(Backdrop, CopiesWhatTheSlotShowsAsAnInertMergedMesh) {
   }
   EXPECT_TRUE(backdrop().GetComponentsInChildren<Collider>(true).empty());
   EXPECT_TRUE(backdrop().GetComponentsInChildren<PlanarReflection>(true).empty());
-  EXPECT_EQ(PlanarReflection::allEnabled().size(), 2u) << "the machine's floor and the room's";
+  EXPECT_EQ(PlanarReflection::allEnabled().size(), 1u + StaticData::MaxRooms)
+      << "the machine's floor and each room slot's";
   for (const Transform* part : backdrop().GetComponentsInChildren<Transform>(true)) {
     EXPECT_EQ(part->gameObject()->layer(), backdrop().layer());
     EXPECT_LE(part->gameObject()->components().size(), 3u) << part->gameObject()->name;

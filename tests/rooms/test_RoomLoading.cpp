@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/SessionData.h"
@@ -42,14 +43,23 @@ bool Shown(RoomThingGroup* group) {
   return !group->things.empty();
 }
 
+// A room's own material when it has one, else room 0's of the same name.
+std::string ExpectedMaterial(int room, const std::string& name) {
+  const std::string own = "Rooms/room" + std::to_string(room) + "/Materials/room/" + name;
+  const bool authored =
+      std::filesystem::exists(std::string(PT_ASSET_DIR) + "/resources/" + own + ".mat.json");
+  return authored ? own : "Rooms/room0/Materials/room/" + name;
+}
+
 TEST_F(RoomSlots, StandSideBySideTurnedTowardsTheCameraWithTheirMaterials) {
-  AllowProblems();  // rooms 1 and 2 have no materials of their own
+  AllowProblems();  // rooms not authored yet have no materials of their own
   for (int slots : {1, 3}) {
     SCOPED_TRACE(slots);
     RoomManager* manager = MakeCatalogue(slots);
     manager->PrepareBaseRooms();
     Step(12);
     ASSERT_EQ(manager->loadingBaseFinishID, slots);
+    size_t fallbacks = 0;
     for (int i = 0; i < slots; ++i) {
       RoomMain* room = manager->rooms[static_cast<size_t>(i)].get();
       ASSERT_NE(room, nullptr);
@@ -60,19 +70,18 @@ TEST_F(RoomSlots, StandSideBySideTurnedTowardsTheCameraWithTheirMaterials) {
       EXPECT_NEAR(p.z, 0.0f, 1e-3f);
       EXPECT_NEAR(room->transform()->eulerAngles().y, 135.0f, 1e-2f);
       ASSERT_GE(room->rends.size(), 3u);
-      // Every slot ends up with room 0's materials, the only ones there are.
       const char* names[] = {"edge", "floor", "wall"};
       for (size_t m = 0; m < 3; ++m) {
+        const std::string expected = ExpectedMaterial(i, names[m]);
+        if (expected.rfind("Rooms/room0/", 0) == 0 && i != 0) ++fallbacks;
         ASSERT_NE(room->rends[m]->sharedMaterial(), nullptr);
-        EXPECT_EQ(room->rends[m]->sharedMaterial()->path(),
-                  std::string("Rooms/room0/Materials/room/") + names[m]);
+        EXPECT_EQ(room->rends[m]->sharedMaterial()->path(), expected);
       }
       EXPECT_TRUE(room->reflectionRoom);
     }
     EXPECT_EQ(log.Count(LogLevel::Warning, "Load Material failed. Reset to init material."),
-              static_cast<size_t>(3 * (slots - 1)));
-    EXPECT_EQ(log.Count(LogLevel::Warning, "LoadMaterial failed. Path = Rooms/room2/Materials"),
-              slots == 3 ? 3u : 0u);
+              fallbacks);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "LoadMaterial failed. Path = Rooms/room"), fallbacks);
     Object::DestroyImmediate(manager->gameObject());
     log.Clear();
   }
