@@ -25,6 +25,14 @@
 
 namespace {
 
+// A room named in the texts shows its name; one without a name of its own is numbered.
+std::string RoomName(int id) {
+  const std::string term = "room0" + std::to_string(id);
+  return Localization::HasTerm(term)
+             ? Localization::Get(term)
+             : Localization::Get("room_number") + " " + std::to_string(id + 1);
+}
+
 class RoomMap : public GameFixture {
  protected:
   void SetUp() override {
@@ -74,8 +82,9 @@ TEST_F(RoomMap, LabelsShowTheBrowsedRoomsNameStateAndPrice) {
     std::string name;
     const char* status;
     bool locked;
-  } rooms[] = {{0, Localization::Get("room00"), "room_current", false},
-               {1, Localization::Get("room01"), "room_open", false},
+  } rooms[] = {{0, RoomName(0), "room_current", false},
+               {1, RoomName(1), "room_open", false},
+               {2, RoomName(2), "room_locked", true},
                // A room without a name of its own is numbered.
                {9, Localization::Get("room_number") + " 10", "room_locked", true}};
   for (const auto& r : rooms) {

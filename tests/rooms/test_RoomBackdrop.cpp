@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/SessionData.h"
+#include "core/StaticData.h"
 #include "level/GameLevel.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
