@@ -8,7 +8,7 @@
 
 class StaticData {
  public:
-  static constexpr int MaxRooms = 1;
+  static constexpr int MaxRooms = 4;
   static constexpr int MaxBonusLvl = 5;
   static constexpr const char* RoomPath = "Rooms/room";
   static constexpr const char* LevelPath = "Levels/room";

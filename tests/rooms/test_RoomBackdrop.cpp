@@ -89,7 +89,9 @@ TEST_F(Backdrop, CopiesWhatTheSlotShowsAsAnInertMergedMesh) {
   }
   EXPECT_TRUE(backdrop().GetComponentsInChildren<Collider>(true).empty());
   EXPECT_TRUE(backdrop().GetComponentsInChildren<PlanarReflection>(true).empty());
-  EXPECT_EQ(PlanarReflection::allEnabled().size(), 2u) << "the machine's floor and the room's";
+  EXPECT_EQ(PlanarReflection::allEnabled().size(),
+            1u + static_cast<size_t>(RoomManager::Instance->maxRooms))
+      << "the machine's floor and each room slot's";
   for (const Transform* part : backdrop().GetComponentsInChildren<Transform>(true)) {
     EXPECT_EQ(part->gameObject()->layer(), backdrop().layer());
     EXPECT_LE(part->gameObject()->components().size(), 3u) << part->gameObject()->name;
