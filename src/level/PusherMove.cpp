@@ -31,10 +31,23 @@ void PusherMove::Update() {
   cur_pos = Math::Lerp(cur_pos, tar_pos, speed * Time::deltaTime);
   position.z = cur_pos;
   if (std::fabs(cur_pos - tar_pos) < 0.1f) newDirection = true;
+  if (Rigidbody* body = rb.get()) stepFrom_ = body->position();
+  frameTime_ = Time::deltaTime;
+  stepsSinceFrame_ = 0;
 }
 
 void PusherMove::FixedUpdate() {
-  if (Rigidbody* body = rb.get()) body->MovePosition(position);
+  Rigidbody* body = rb.get();
+  if (body == nullptr) return;
+  // At 60 frames a second a step covers a whole frame and goes straight to `position`. When a
+  // slow frame is followed by several steps, the first would carry all of its travel at several
+  // times the plate's speed and fling what it touches; each step takes its share instead.
+  ++stepsSinceFrame_;
+  const float share =
+      frameTime_ > 0 ? static_cast<float>(stepsSinceFrame_) * Time::fixedDeltaTime / frameTime_ : 1;
+  Vector3 target = position;
+  if (share < 1) target.z = Math::Lerp(stepFrom_.z, position.z, share);
+  body->MovePosition(target);
 }
 
 void PusherMove::Reflect(TypeInfo<PusherMove>& t) {

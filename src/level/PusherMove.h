@@ -1,7 +1,8 @@
 #pragma once
 // Moves the pusher plate back and forth along z between 0 and 27.5 while enabled. Each stroke
 // eases out: its lerp factor grows as the remaining distance shrinks. The plate's kinematic
-// body follows with a physics move request every step, so it shoves what lies in its way.
+// body follows with a physics move request every step, so it shoves what lies in its way; a
+// slow frame's travel is shared out over the steps that follow it, never put into one.
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Math.h"
@@ -31,4 +32,11 @@ class PusherMove : public Behaviour {
   void PausePusher();
 
   static void Reflect(TypeInfo<PusherMove>& t);
+
+ private:
+  // Where the body stood when the last frame set `position`, that frame's length, and the
+  // physics steps taken towards it since.
+  Vector3 stepFrom_{0, 0, 0};
+  float frameTime_ = 0;
+  int stepsSinceFrame_ = 0;
 };

@@ -13,6 +13,14 @@
 
 namespace {
 
+// Reads where the plate's body stands at every physics step.
+class StepWatch : public Behaviour {
+ public:
+  Rigidbody* body = nullptr;
+  std::vector<float> z;
+  void FixedUpdate() override { z.push_back(body->position().z); }
+};
+
 class Pusher : public EngineFixture {
  protected:
   void SetUp() override {
@@ -61,6 +69,29 @@ TEST_F(Pusher, IdleUntilBegunThenFirstStrokeEasesOutToTheFrontAndTurns) {
   EXPECT_FLOAT_EQ(plate->tar_pos, 0.0f);
   EXPECT_FALSE(plate->moveFrw);
   EXPECT_LT(plate->cur_pos, last);
+}
+
+// On a slow device several physics steps follow each frame. The frame's travel is shared out
+// over them: put into the first step alone it would move the plate at several times its speed
+// and fling the things it touches.
+TEST_F(Pusher, ASlowFramesTravelIsSharedOutOverItsSteps) {
+  auto* watch = GameObject::Create("Watch")->AddComponent<StepWatch>();
+  watch->body = plate->rb.get();
+  plate->BeginPusher();
+  const float frame = 1.0f / 9.0f;
+  Step(6, frame);
+  for (int f = 0; f < 4; ++f) {
+    watch->z.clear();
+    const float from = plate->rb->position().z;
+    Step(1, frame);
+    ASSERT_GE(watch->z.size(), 5u);
+    const float travel = plate->rb->position().z - from;
+    ASSERT_GT(std::fabs(travel), 0.5f) << "the plate should be mid-stroke";
+    float largest = std::fabs(watch->z.front() - from);
+    for (size_t i = 1; i < watch->z.size(); ++i)
+      largest = std::max(largest, std::fabs(watch->z[i] - watch->z[i - 1]));
+    EXPECT_LT(largest, std::fabs(travel) * 0.4f) << "frame " << f;
+  }
 }
 
 TEST_F(Pusher, PauseHoldsThePlateWhereItIs) {
