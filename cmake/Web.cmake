@@ -80,9 +80,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${pt_web_pc}:${PT_WEB_PREFIX}/lib/pkgconfig")
 set(Freetype_ROOT "${PT_WEB_PREFIX}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${PT_WEB_PREFIX}")
 
-# The page's files: assets, the sounds a native build rendered, and the fonts, packed in one
-# .data file at the paths the game reads them from.
-set(PT_WEB_SOUND_DIR "" CACHE PATH "The sounds rendered by a native build (tools/soundgen)")
+# The page's files: assets, the sounds a native build rendered (in Ogg Vorbis), and the fonts
+# cut to the game's characters, packed in one .data file at the paths the game reads them from.
+set(PT_WEB_SOUND_DIR "" CACHE PATH "The sounds rendered by a native build, in Ogg Vorbis")
+set(PT_WEB_FONT_DIR "" CACHE PATH "The game's fonts cut to its characters (web-font-subset.py)")
 set(PT_ASSET_DIR "/assets")
 function(pt_web_page target)
   target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/web/implementations.cpp")
@@ -92,9 +93,15 @@ function(pt_web_page target)
   set(packed "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
              "SHELL:--preload-file ${PT_WEB_SOUND_DIR}@/sounds")
   foreach(font IN LISTS fonts)
-    list(APPEND packed "SHELL:--preload-file ${font}@${font}")
+    get_filename_component(name "${font}" NAME)
+    list(APPEND packed "SHELL:--preload-file ${PT_WEB_FONT_DIR}/${name}@${font}")
   endforeach()
+  # The data folder lives in IndexedDB (mounted by the page's loader before the game starts).
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-    -sEXIT_RUNTIME=0 "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,ENV]" ${packed})
+    -sEXIT_RUNTIME=0 -lidbfs.js
+    # SDL's audio calls these from its own JavaScript, which its library does not declare (a
+    # file: a "$" would not pass the shell).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/sdl-audio-functions.txt"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency,UTF8ToString]" ${packed})
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly + WebGL 2) into build/web/: index.html, the
-# loader, the manifest and icon, pushtopia.js, .wasm and .data (assets, generated sounds and
-# fonts). SDL2, SDL2_mixer, Bullet and FreeType are built from Debian's source packages once
+# loader, the manifest and icon, pushtopia.js, .wasm and .data (assets, generated sounds in
+# Ogg Vorbis and the fonts cut to the game's characters). SDL2, SDL2_mixer, Bullet and FreeType are built from Debian's source packages once
 # and kept under build/web-deps/; delete build/web-deps/<name>.done to rebuild one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,10 +67,38 @@ build_library freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISAB
 cmake --preset release >/dev/null
 cmake --build --preset release --target pt_sounds >/dev/null
 
+# The page downloads every byte: the sounds go in Ogg Vorbis (a tenth of the WAV), each
+# encoded again only when its WAV is newer.
+wavs=$root/build/release/sounds
+oggs=$root/build/web-sounds
+mkdir -p "$oggs"
+while IFS= read -r -d '' wav; do
+  name=${wav#"$wavs"/}
+  ogg=$oggs/${name%.wav}.ogg
+  if [ ! -f "$ogg" ] || [ "$wav" -nt "$ogg" ]; then
+    mkdir -p "$(dirname "$ogg")"
+    oggenc --quiet --quality 4 --output "$ogg.part" "$wav"
+    mv "$ogg.part" "$ogg"
+  fi
+done < <(find "$wavs" -name '*.wav' -print0)
+# A sound no longer rendered must not stay in the package.
+while IFS= read -r -d '' ogg; do
+  name=${ogg#"$oggs"/}
+  [ -f "$wavs/${name%.ogg}.wav" ] || rm -f "$ogg"
+done < <(find "$oggs" -name '*.ogg' -print0)
+
+# The fonts cut to the characters the game writes (the CJK one is 5 MB whole).
+fonts=$root/build/web-fonts
+mkdir -p "$fonts"
+for font in /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+            /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
+  /usr/bin/python3 scripts/web-font-subset.py "$font" "$fonts/$(basename "$font")" assets src
+done
+
 echo "build-web: building the game for the browser"
 game=$root/build/web-game
 emcmake cmake -S . -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPT_WEB_PREFIX="$prefix" \
-  -DPT_WEB_SOUND_DIR="$root/build/release/sounds" >"$deps/game-configure.log" 2>&1 ||
+  -DPT_WEB_SOUND_DIR="$oggs" -DPT_WEB_FONT_DIR="$fonts" >"$deps/game-configure.log" 2>&1 ||
   { cat "$deps/game-configure.log"; exit 1; }
 cmake --build "$game" --target pushtopia -j "$jobs"
 

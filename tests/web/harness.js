@@ -33,10 +33,11 @@ export async function launchBrowser() {
     headless: true,
     args: [
       '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // As a phone's browser: sound starts only from the player's gesture.
+      '--autoplay-policy=user-gesture-required',
       '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-domain-reliability', '--no-pings', '--no-first-run',
-      '--autoplay-policy=no-user-gesture-required',
     ],
   });
 }
@@ -126,6 +127,37 @@ export async function waitForGameFile(page, name, pattern, timeout = 20000) {
 export async function tap(page, x, y) {
   const box = await (await page.$('#canvas')).boundingBox();
   await page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
+}
+
+// A finger held on the canvas and swept side to side, as a player aims, until `done()` answers
+// true or `seconds` pass. Shares of the canvas, as `tap`.
+export async function holdAndSweep(page, { y, seconds, done = async () => false }) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const at = (t) => [box.x + box.width * (0.5 + 0.35 * Math.sin(t * 1.3)), box.y + box.height * y];
+  await page.touchscreen.touchStart(...at(0));
+  const started = Date.now();
+  try {
+    while (Date.now() - started < seconds * 1000) {
+      await page.touchscreen.touchMove(...at((Date.now() - started) / 1000));
+      if (await done()) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  } finally {
+    await page.touchscreen.touchEnd();
+  }
+}
+
+// What the game holds (see Module.probe in web/loader.js).
+export function probe(page) {
+  return page.evaluate(() => window.Module.probe());
+}
+
+// A saved value of one of the game's stores, from the page's file system.
+export async function savedValue(page, store, key) {
+  const text = await readGameFile(page, store);
+  const entry = text ? JSON.parse(text)[key] : undefined;
+  return entry && entry.value;
 }
 
 export async function closeQuietly(thing) {
