@@ -1,5 +1,6 @@
 // What the browser tests read of a running page (Module.probe in web/loader.js): the purse,
-// the coins in play, the things left, the level's end and its results. Read only; built into the page alone.
+// the coins in play, the things left, the level's end and its results. Read only; built into the
+// page alone.
 
 #include <emscripten.h>
 
