@@ -28,12 +28,16 @@
   }
   document.getElementById('retry').addEventListener('click', () => location.reload());
 
-  // A note over the running game, each text at most once a visit.
+  // A note over the running game, each text at most once a visit; it goes by itself after a
+  // while.
+  let noticeTimer = 0;
   function tellOnce(text) {
     if (page.notices.includes(text)) return;
     page.notices.push(text);
     noticeText.textContent = text;
     notice.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice.hidden = true; }, 15000);
   }
   document.getElementById('notice-ok').addEventListener('click', () => { notice.hidden = true; });
 
@@ -116,8 +120,17 @@
       }
       window.Module.removeRunDependency('saves');
     };
-    // A storage that never answers must not keep the game from starting.
-    setTimeout(() => settle('no answer'), 10000);
+    // A storage that never answers must not keep the game from starting. Unmounted, a late
+    // answer fills a folder the game no longer sees instead of overwriting its newer saves.
+    setTimeout(() => {
+      if (settled) return;
+      try {
+        FS.unmount(dataDir);
+      } catch {
+        // already gone
+      }
+      settle('no answer in 10 s');
+    }, 10000);
     try {
       FS.syncfs(true, settle);
     } catch (error) {

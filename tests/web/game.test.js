@@ -173,6 +173,14 @@ describe('the game plays on when the browser keeps nothing or the origin keeps i
       notice: /keeps nothing for this page/,
     },
     {
+      name: 'storage that never answers: the game starts all the same, saves kept for the visit',
+      before: (page) => page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = () => ({});
+      }),
+      storage: 'memory',
+      notice: /keeps nothing for this page/,
+    },
+    {
       name: 'storage full: the player told the latest progress may be lost',
       before: (page) => page.evaluateOnNewDocument(() => {
         IDBObjectStore.prototype.put = () => {
@@ -206,10 +214,9 @@ describe('the game plays on when the browser keeps nothing or the origin keeps i
         await tap(page, 0.5, 0.86);
         await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
         if (c.notice) {
-          await page.waitForFunction(() => !document.getElementById('notice').hidden,
-                                     { timeout: 10000 });
-          const notice = await page.$eval('#notice', (e) => e.innerText);
-          assert.match(notice, c.notice);
+          // The note goes by itself after a while: its text stays.
+          await page.waitForFunction(() => window.pushtopia.notices.length > 0, { timeout: 10000 });
+          assert.match(await page.$eval('#notice-text', (e) => e.textContent), c.notice);
           assert.equal(await page.evaluate(() => window.pushtopia.notices.length), 1);
         }
         if (c.log) {
