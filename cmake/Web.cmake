@@ -92,10 +92,15 @@ function(pt_web_page target)
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
   set(packed "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
              "SHELL:--preload-file ${PT_WEB_SOUND_DIR}@/sounds")
+  file(GLOB_RECURSE inputs "${PROJECT_SOURCE_DIR}/assets/*" "${PT_WEB_SOUND_DIR}/*")
   foreach(font IN LISTS fonts)
     get_filename_component(name "${font}" NAME)
     list(APPEND packed "SHELL:--preload-file ${PT_WEB_FONT_DIR}/${name}@${font}")
+    list(APPEND inputs "${PT_WEB_FONT_DIR}/${name}")
   endforeach()
+  # The package is made by the link: a changed asset, sound or font links again (build-web.sh
+  # configures every run, so new files are seen).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${inputs})
   # The data folder lives in IndexedDB (mounted by the page's loader before the game starts).
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web

@@ -92,7 +92,10 @@ fonts=$root/build/web-fonts
 mkdir -p "$fonts"
 for font in /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
-  /usr/bin/python3 scripts/web-font-subset.py "$font" "$fonts/$(basename "$font")" assets src
+  cut=$fonts/$(basename "$font")
+  /usr/bin/python3 scripts/web-font-subset.py "$font" "$cut.part" assets src
+  # Replaced only when it changed: a new file packs the page again.
+  if cmp -s "$cut.part" "$cut"; then rm "$cut.part"; else mv "$cut.part" "$cut"; fi
 done
 
 echo "build-web: building the game for the browser"
