@@ -50,7 +50,18 @@ pt_web_headers_target(nlohmann_json nlohmann_json::nlohmann_json)
 pt_web_headers_target(glm glm::glm)
 pt_web_headers_target(CLI11 CLI11::CLI11)
 pt_web_headers_target(TinyGLTF TinyGLTF::TinyGLTF)
-# The browser page has no threads: the engine's thread users take their single-threaded paths.
+# A page that is not cross-origin isolated has no threads: the engine's thread users take their
+# single-threaded paths. The build with threads (PT_WEB_THREADS) compiles everything with
+# -pthread and starts its workers with the page (the physics step's three helpers and the
+# file worker), since a page's thread only starts once the caller returns to the browser.
+option(PT_WEB_THREADS "Build the page with threads (needs cross-origin isolation)" OFF)
+if(NOT PT_WEB_THREADS)
+  add_link_options(-sENVIRONMENT=web)
+else()
+  add_compile_options(-pthread)
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=6 -Wno-pthreads-mem-growth
+                   -sENVIRONMENT=web,worker)
+endif()
 pt_web_package(Threads "add_library(Threads::Threads ALIAS Threads_web)")
 
 function(pt_web_library_target name target)
@@ -103,7 +114,7 @@ function(pt_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${inputs})
   # The data folder lives in IndexedDB (mounted by the page's loader before the game starts).
   target_link_options(${target} PRIVATE
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -lidbfs.js
     # SDL's audio calls these from its own JavaScript, which its library does not declare (a
     # file: a "$" would not pass the shell).

@@ -10,9 +10,9 @@ import puppeteer from 'puppeteer-core';
 const root = process.env.PT_ROOT || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-export async function startServer() {
+export async function startServer(dir = 'build/web') {
   const server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), '--port', '0',
-                                   '--quiet', '--dir', path.join(root, 'build/web')],
+                                   '--quiet', '--dir', path.join(root, dir)],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
   // The pipe stays read for the server's life: a closed one would break its next line.
   const url = await new Promise((resolve, reject) => {
