@@ -1,6 +1,6 @@
 // What the browser tests read of a running page (Module.probe in web/loader.js): the purse,
-// the coins in play, the things left, the level's end and its results. Read only; built into the
-// page alone.
+// the coins in play, the things left, the level's end and its results, and the last physics
+// step. Read only; built into the page alone.
 
 #include <emscripten.h>
 
@@ -13,6 +13,7 @@
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/RoomThing.h"
+#include "platform/physics/Physics.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
 
@@ -52,6 +53,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_test_probe() {
     }
   }
   state["things"] = things;
+  // The last physics step: its wall time and how many steps so far, for measurements by hand.
+  state["stepMs"] = Physics::lastStep().milliseconds;
+  state["steps"] = Physics::lastStep().count;
   text = state.dump();
   return text.c_str();
 }
