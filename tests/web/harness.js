@@ -129,11 +129,11 @@ export async function tap(page, x, y) {
   await page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
 }
 
-// A finger held on the canvas and swept side to side, as a player aims, until `done()` answers
-// true or `seconds` pass. Shares of the canvas, as `tap`.
-export async function holdAndSweep(page, { y, seconds, done = async () => false }) {
+// A finger held on the canvas and swept side to side (`width` either side of the middle), as a
+// player aims, until `done()` answers true or `seconds` pass. Shares of the canvas, as `tap`.
+export async function holdAndSweep(page, { y, seconds, width = 0.35, done = async () => false }) {
   const box = await (await page.$('#canvas')).boundingBox();
-  const at = (t) => [box.x + box.width * (0.5 + 0.35 * Math.sin(t * 1.3)), box.y + box.height * y];
+  const at = (t) => [box.x + box.width * (0.5 + width * Math.sin(t * 1.3)), box.y + box.height * y];
   await page.touchscreen.touchStart(...at(0));
   const started = Date.now();
   try {
