@@ -50,7 +50,18 @@ pt_web_headers_target(nlohmann_json nlohmann_json::nlohmann_json)
 pt_web_headers_target(glm glm::glm)
 pt_web_headers_target(CLI11 CLI11::CLI11)
 pt_web_headers_target(TinyGLTF TinyGLTF::TinyGLTF)
-# The browser page has no threads: the engine's thread users take their single-threaded paths.
+# A page that is not cross-origin isolated has no threads: the engine's thread users take their
+# single-threaded paths. The build with threads (PT_WEB_THREADS) compiles everything with
+# -pthread and starts its workers with the page (the physics step's three helpers and the
+# file worker), since a page's thread only starts once the caller returns to the browser.
+option(PT_WEB_THREADS "Build the page with threads (needs cross-origin isolation)" OFF)
+if(NOT PT_WEB_THREADS)
+  add_link_options(-sENVIRONMENT=web)
+else()
+  add_compile_options(-pthread)
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=6 -Wno-pthreads-mem-growth
+                   -sENVIRONMENT=web,worker)
+endif()
 pt_web_package(Threads "add_library(Threads::Threads ALIAS Threads_web)")
 
 function(pt_web_library_target name target)
@@ -80,9 +91,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${pt_web_pc}:${PT_WEB_PREFIX}/lib/pkgconfig")
 set(Freetype_ROOT "${PT_WEB_PREFIX}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${PT_WEB_PREFIX}")
 
-# The page's files: assets, the sounds a native build rendered, and the fonts, packed in one
-# .data file at the paths the game reads them from.
-set(PT_WEB_SOUND_DIR "" CACHE PATH "The sounds rendered by a native build (tools/soundgen)")
+# The page's files: assets, the sounds a native build rendered (in Ogg Vorbis), and the fonts
+# cut to the game's characters, packed in one .data file at the paths the game reads them from.
+set(PT_WEB_SOUND_DIR "" CACHE PATH "The sounds rendered by a native build, in Ogg Vorbis")
+set(PT_WEB_FONT_DIR "" CACHE PATH "The game's fonts cut to its characters (web-font-subset.py)")
 set(PT_ASSET_DIR "/assets")
 function(pt_web_page target)
   target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/web/implementations.cpp")
@@ -91,10 +103,21 @@ function(pt_web_page target)
             /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
   set(packed "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
              "SHELL:--preload-file ${PT_WEB_SOUND_DIR}@/sounds")
+  file(GLOB_RECURSE inputs "${PROJECT_SOURCE_DIR}/assets/*" "${PT_WEB_SOUND_DIR}/*")
   foreach(font IN LISTS fonts)
-    list(APPEND packed "SHELL:--preload-file ${font}@${font}")
+    get_filename_component(name "${font}" NAME)
+    list(APPEND packed "SHELL:--preload-file ${PT_WEB_FONT_DIR}/${name}@${font}")
+    list(APPEND inputs "${PT_WEB_FONT_DIR}/${name}")
   endforeach()
+  # The package is made by the link: a changed asset, sound or font links again (build-web.sh
+  # configures every run, so new files are seen).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${inputs})
+  # The data folder lives in IndexedDB (mounted by the page's loader before the game starts).
   target_link_options(${target} PRIVATE
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-    -sEXIT_RUNTIME=0 "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,ENV]" ${packed})
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=0 -lidbfs.js
+    # SDL's audio calls these from its own JavaScript, which its library does not declare (a
+    # file: a "$" would not pass the shell).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/sdl-audio-functions.txt"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,ENV,addRunDependency,removeRunDependency,UTF8ToString]" ${packed})
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs beside the native one: Debian's emscripten, chromium
-# for the browser tests, node and npm, and the source packages of the four libraries the page
+# for the browser tests, node and npm, oggenc (the page's sounds in Ogg Vorbis) and fonttools
+# (the CJK font cut to the characters the game writes), and the source packages of the four libraries the page
 # links (emscripten's own ports download from the internet, so they are built from Debian's
 # sources instead). Idempotent: prints nothing when everything is already there.
 set -euo pipefail
@@ -22,7 +23,7 @@ apt_update() {
   fi
 }
 
-packages=(emscripten chromium dpkg-dev)
+packages=(emscripten chromium dpkg-dev vorbis-tools python3-fonttools)
 # node and npm may come from another repository; only ask Debian for them when absent.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

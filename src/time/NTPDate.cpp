@@ -80,6 +80,10 @@ void NTPDate::RefreshNetworkTimeAsync() {
     UseDeviceTime();
     return;
   }
+  if constexpr (OriginClockQuery::kAvailable) {
+    AskOrigin();
+    return;
+  }
   const std::string& entry = NTP_SERVERS[static_cast<size_t>(NTP_SERVER_ID)];
   const std::optional<Endpoint> server = ParseEndpoint(entry, NTP_SERVER_PORT);
   const NetScope scope = RunScope(Application::isOffline());
@@ -110,6 +114,16 @@ void NTPDate::RefreshNetworkTimeAsync() {
     Debug::LogWarning("Cannot get time via NTP: ", error);
     request->threadRunning = false;
   }
+}
+
+// Every server of the list stands for the page's origin: the same chain of tries and resets.
+void NTPDate::AskOrigin() {
+  auto request = std::make_shared<TimeRequest>();
+  request->start = DeviceClock::SteadyNow();
+  request->threadRunning = false;
+  request_ = request;
+  std::string error;
+  if (!request->origin.Start(error)) Debug::LogWarning("Cannot get time from the origin: ", error);
 }
 
 void NTPDate::Request(const std::shared_ptr<TimeRequest>& request) {
@@ -179,15 +193,15 @@ void NTPDate::Update() {
 
 void NTPDate::WaitForRequest() {
   const auto waited = DeviceClock::SteadyNow() - request_->start;
-  if (request_->threadRunning && waited < std::chrono::duration<float>(NTP_TIMEOUT)) return;
+  if (request_->running() && waited < std::chrono::duration<float>(NTP_TIMEOUT)) return;
   // This request's routine ends here; what the handlers below start is a new one.
   std::shared_ptr<TimeRequest> done = std::move(request_);
   std::optional<UtcTime> time;
-  if (done->threadRunning) {
+  if (done->running()) {
     done->udpClient.Close();
     closing_.push_back(done);
   } else {
-    time = DecodeReply(done->recivedTimeData.data(), done->recivedTimeData.size());
+    time = done->answer();
   }
 
   if (time) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's clock from a network time server rather than the device. One SNTP request at a
-// time runs on a worker thread; a waiting routine in Update gives it 3 s of real time (the
+// time runs on a worker thread (in a page, which sends no datagrams, a request for the Date of
+// the page's own origin instead); a waiting routine in Update gives it 3 s of real time (the
 // steady clock: a headless frame's simulated length says nothing of a datagram's way), then
 // applies the server's time (with the real-time clock of that moment, so CurDate keeps
 // advancing) or falls back to the device's UTC time and reports an error. The day counter
@@ -19,6 +20,7 @@
 
 #include "platform/device/DeviceClock.h"
 #include "platform/net/NetAddress.h"
+#include "platform/net/OriginClock.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/net/WorkerThread.h"
 #include "platform/scene/Behaviour.h"
@@ -97,10 +99,18 @@ class NTPDate : public Behaviour {
     std::vector<uint8_t> recivedTimeData;
     std::atomic<bool> threadRunning{true};
     WorkerThread timeRequestThread;
+    OriginClockQuery origin;
     DeviceClock::SteadyTime start{};
+
+    bool running() const { return threadRunning || origin.waiting(); }
+    std::optional<UtcTime> answer() const {
+      if constexpr (OriginClockQuery::kAvailable) return origin.time();
+      return DecodeReply(recivedTimeData.data(), recivedTimeData.size());
+    }
   };
 
   static void Request(const std::shared_ptr<TimeRequest>& request);
+  void AskOrigin();
   void WaitForRequest();
   void UseDeviceTime();
   // Closes the in-flight request's socket; its worker ends on its own.

@@ -10,9 +10,9 @@ import puppeteer from 'puppeteer-core';
 const root = process.env.PT_ROOT || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-export async function startServer() {
+export async function startServer(dir = 'build/web') {
   const server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), '--port', '0',
-                                   '--quiet', '--dir', path.join(root, 'build/web')],
+                                   '--quiet', '--dir', path.join(root, dir)],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
   // The pipe stays read for the server's life: a closed one would break its next line.
   const url = await new Promise((resolve, reject) => {
@@ -33,10 +33,11 @@ export async function launchBrowser() {
     headless: true,
     args: [
       '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // As a phone's browser: sound starts only from the player's gesture.
+      '--autoplay-policy=user-gesture-required',
       '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-domain-reliability', '--no-pings', '--no-first-run',
-      '--autoplay-policy=no-user-gesture-required',
     ],
   });
 }
@@ -126,6 +127,37 @@ export async function waitForGameFile(page, name, pattern, timeout = 20000) {
 export async function tap(page, x, y) {
   const box = await (await page.$('#canvas')).boundingBox();
   await page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
+}
+
+// A finger held on the canvas and swept side to side (`width` either side of the middle), as a
+// player aims, until `done()` answers true or `seconds` pass. Shares of the canvas, as `tap`.
+export async function holdAndSweep(page, { y, seconds, width = 0.35, done = async () => false }) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const at = (t) => [box.x + box.width * (0.5 + width * Math.sin(t * 1.3)), box.y + box.height * y];
+  await page.touchscreen.touchStart(...at(0));
+  const started = Date.now();
+  try {
+    while (Date.now() - started < seconds * 1000) {
+      await page.touchscreen.touchMove(...at((Date.now() - started) / 1000));
+      if (await done()) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  } finally {
+    await page.touchscreen.touchEnd();
+  }
+}
+
+// What the game holds (see Module.probe in web/loader.js).
+export function probe(page) {
+  return page.evaluate(() => window.Module.probe());
+}
+
+// A saved value of one of the game's stores, from the page's file system.
+export async function savedValue(page, store, key) {
+  const text = await readGameFile(page, store);
+  const entry = text ? JSON.parse(text)[key] : undefined;
+  return entry && entry.value;
 }
 
 export async function closeQuietly(thing) {

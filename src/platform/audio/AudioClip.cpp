@@ -19,6 +19,10 @@
 #ifndef PT_SOUND_DIR_DEFAULT
 #define PT_SOUND_DIR_DEFAULT "sounds"
 #endif
+// The built sounds' kind: WAV natively, Ogg Vorbis in a page, where every byte is downloaded.
+#ifndef PT_SOUND_EXTENSION
+#define PT_SOUND_EXTENSION ".wav"
+#endif
 
 namespace {
 
@@ -154,7 +158,7 @@ std::shared_ptr<Asset> BuildClip(const AssetSource& source) {
     }
     file = (std::filesystem::path(source.file).parent_path() / named->get<std::string>()).string();
   } else {
-    file = AudioClip::builtDirectory() + "/" + source.path + ".wav";
+    file = AudioClip::builtDirectory() + "/" + source.path + PT_SOUND_EXTENSION;
   }
   std::string bytes, error;
   if (!ReadFile(file, bytes)) {

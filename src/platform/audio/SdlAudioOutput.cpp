@@ -1,7 +1,7 @@
 // The SDL2_mixer output: one mixer channel per voice, gain and pan set per channel, and the
 // low-pass filter as a channel effect that runs on the audio thread. The mixer library is
 // loaded when a device opens, so runs without sound (headless, offscreen, tests) never map it
-// and the dozens of codec libraries it pulls in.
+// and the dozens of codec libraries it pulls in; a page links it in.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -19,28 +19,33 @@
 namespace audio_detail {
 namespace {
 
-// The mixer's entry points, looked up in the library once it is loaded.
+// The mixer's entry points: looked up in the library once it is loaded, or, in a page (which
+// cannot load libraries at run time), linked in.
+// clang-format off
+#define PT_MIXER_FUNCTIONS(X)                                                   \
+  X(OpenAudioDevice) X(CloseAudio) X(AllocateChannels) X(QuickLoad_RAW)         \
+  X(FreeChunk) X(GroupAvailable) X(RegisterEffect) X(UnregisterAllEffects)      \
+  X(PlayChannelTimed) X(HaltChannel) X(Pause) X(Resume) X(Playing) X(Volume)    \
+  X(SetPanning)
+// clang-format on
+
 struct MixerApi {
   void* library = nullptr;
-  decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_GroupAvailable) GroupAvailable = nullptr;
-  decltype(&Mix_RegisterEffect) RegisterEffect = nullptr;
-  decltype(&Mix_UnregisterAllEffects) UnregisterAllEffects = nullptr;
-  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
-  decltype(&Mix_Playing) Playing = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_SetPanning) SetPanning = nullptr;
+#define PT_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
+  PT_MIXER_FUNCTIONS(PT_MIXER_POINTER)
+#undef PT_MIXER_POINTER
 };
 
 MixerApi mixer;
 
+#ifdef __EMSCRIPTEN__
+bool LoadMixer() {
+#define PT_MIXER_LINKED(name) mixer.name = &Mix_##name;
+  PT_MIXER_FUNCTIONS(PT_MIXER_LINKED)
+#undef PT_MIXER_LINKED
+  return true;
+}
+#else
 template <typename F>
 bool Find(F& out, const char* name) {
   out = reinterpret_cast<F>(SDL_LoadFunction(mixer.library, name));
@@ -52,24 +57,16 @@ bool LoadMixer() {
   if (mixer.library != nullptr) return true;
   mixer.library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
   if (mixer.library == nullptr) return false;
-  const bool found = Find(mixer.OpenAudioDevice, "Mix_OpenAudioDevice") &&
-                     Find(mixer.CloseAudio, "Mix_CloseAudio") &&
-                     Find(mixer.AllocateChannels, "Mix_AllocateChannels") &&
-                     Find(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW") &&
-                     Find(mixer.FreeChunk, "Mix_FreeChunk") &&
-                     Find(mixer.GroupAvailable, "Mix_GroupAvailable") &&
-                     Find(mixer.RegisterEffect, "Mix_RegisterEffect") &&
-                     Find(mixer.UnregisterAllEffects, "Mix_UnregisterAllEffects") &&
-                     Find(mixer.PlayChannelTimed, "Mix_PlayChannelTimed") &&
-                     Find(mixer.HaltChannel, "Mix_HaltChannel") && Find(mixer.Pause, "Mix_Pause") &&
-                     Find(mixer.Resume, "Mix_Resume") && Find(mixer.Playing, "Mix_Playing") &&
-                     Find(mixer.Volume, "Mix_Volume") && Find(mixer.SetPanning, "Mix_SetPanning");
+#define PT_MIXER_FIND(name) &&Find(mixer.name, "Mix_" #name)
+  const bool found = true PT_MIXER_FUNCTIONS(PT_MIXER_FIND);
+#undef PT_MIXER_FIND
   if (!found) {
     SDL_UnloadObject(mixer.library);
     mixer = {};
   }
   return found;
 }
+#endif
 
 // Written by the frame thread, read by the effect on the audio thread. The effect owns the
 // filter history and recomputes its coefficients when the cutoff moves.

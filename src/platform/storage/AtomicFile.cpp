@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/app/Debug.h"
+#include "platform/storage/StorageSync.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ StorageResult AtomicFile::Write(const std::filesystem::path& path, std::string_v
   fault = TakeFault(WriteStep::SyncDirectory);
   if (fault == FaultMode::Die) return Crashed(-1, WriteStep::SyncDirectory, target);
   SyncDirectory(path, fault.has_value());
+  StorageSync::Changed();
   return StorageResult::Success();
 }
 

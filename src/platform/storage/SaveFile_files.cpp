@@ -9,6 +9,7 @@
 #include "platform/storage/SaveFile.h"
 #include "platform/storage/StorageFiles_internal.h"
 #include "platform/storage/StorageJson_internal.h"
+#include "platform/storage/StorageSync.h"
 
 StorageResult SaveFile::CreateBackup(const SaveSettings& settings) {
   if (std::string problem = settings.Problem(); !problem.empty()) {
@@ -88,7 +89,10 @@ bool SaveFile::DeleteFile(const SaveSettings& settings) {
   const std::string path = settings.FullPath();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  if (std::filesystem::remove(path, ec)) return true;
+  if (std::filesystem::remove(path, ec)) {
+    StorageSync::Changed();
+    return true;
+  }
   Debug::LogWarning("cannot delete ", path, ": ", ec.message());
   return false;
 }

@@ -9,6 +9,7 @@
 #include "platform/app/Debug.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/StorageFiles_internal.h"
+#include "platform/storage/StorageSync.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ bool SetAsideDamaged(const std::filesystem::path& path, const std::string& probl
   std::error_code moveError;
   if (!kept.empty()) std::filesystem::rename(path, kept, moveError);
   if (!kept.empty() && !moveError) {
+    StorageSync::Changed();
     Debug::LogWarning(problem, "; the damaged bytes are kept in ", kept.string());
     return true;
   }
