@@ -50,6 +50,10 @@ TEST_F(GameFlow, OutcomesFollowTheOrderOfThingsCaughtAndLost) {
     EXPECT_TRUE(logic().isFinished);
     EXPECT_TRUE(session().IsFinished);
     EXPECT_EQ(logic().gameResult, c.expected);
+    // The results wait until the last thing's effect has been seen, then open once.
+    EXPECT_EQ(DataProgress::data->lvl_finish, shownBefore);
+    Step(static_cast<int>(IngameLogic::results_hold * 60.0f) + 2);
+    EXPECT_EQ(DataProgress::data->lvl_finish, shownBefore + 1);
     // Settled once: a later thing changes nothing.
     logic().LooseThing();
     logic().LevelFinish(Result::no_coins);
