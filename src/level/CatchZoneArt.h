@@ -31,7 +31,7 @@ class CatchZoneArt : public Behaviour {
   AssetRef<Material> mat_dark;  // every piece over a lose range
   // Where the pieces stand (their y and z); x and width come from the triggers.
   Vector2 lipAt{-0.7f, 58.4f};
-  Vector2 stripAt{0.05f, 56.6f};
+  Vector2 stripAt{0.05f, 55.9f};
   Vector2 trayAt{-1.8f, 62.0f};
   // Left between neighbouring ranges so each slot reads on its own.
   float seam = 0.5f;
