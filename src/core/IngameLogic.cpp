@@ -118,7 +118,12 @@ void IngameLogic::LevelFinish(FinishResult res) {
 }
 
 void IngameLogic::FinishAfterThing(FinishResult res) {
-  if (Settle(res)) Invoke("ShowResults", results_hold);
+  if (!Settle(res)) return;
+  // The results would close the level's touches on opening; while they wait, a held finger
+  // must not go on dropping (and paying for) coins.
+  if (ControlManager* control = ControlManager::Instance.get())
+    control->SetInputID(ControlManager::InputType::empty);
+  Invoke("ShowResults", results_hold);
 }
 
 void IngameLogic::ShowResults() {
