@@ -355,8 +355,10 @@ LevelRun PlayLevel(int index, const Limits& limits, ScriptedInput& finger, bool 
   bool paid = false;  // the results paid and saved
   if (IngameLogic::Instance->isFinished) {
     run.outcome = IngameLogic::FinishResultName(IngameLogic::Instance->gameResult);
-    // The results pay and save; then continue, as the player taps it.
-    for (int i = 0; i < 120 && !GameResults::Instance->isReadyToNext; ++i)
+    // The results open once the last thing has been seen going, then pay and save; then
+    // continue, as the player taps it. (Ready alone may still be the last level's.)
+    const auto shown = [&before] { return DataProgress::data->lvl_finish != before.finished; };
+    for (int i = 0; i < 120 && !(shown() && GameResults::Instance->isReadyToNext); ++i)
       Frame();
     paid = GameResults::Instance->isReadyToNext;
     GameResults::Instance->SkipOffer();

@@ -71,7 +71,7 @@ bool IngameLogic::ThingsAccountedFor() const {
 void IngameLogic::VerifyFinish() {
   LevelProgress::Refresh();
   // The last thing accounted for was caught: a win, even if others were lost before.
-  if (ThingsAccountedFor()) LevelFinish(FinishResult::win);
+  if (ThingsAccountedFor()) FinishAfterThing(FinishResult::win);
 }
 
 void IngameLogic::LooseThing() {
@@ -79,7 +79,7 @@ void IngameLogic::LooseThing() {
   if (s == nullptr) return;
   s->ThingsLoosed += 1;
   if (ThingsAccountedFor()) {
-    LevelFinish(s->ThingsDone > 0 ? FinishResult::not_all : FinishResult::thing_loosed);
+    FinishAfterThing(s->ThingsDone > 0 ? FinishResult::not_all : FinishResult::thing_loosed);
   }
 }
 
@@ -104,12 +104,29 @@ void IngameLogic::Update() {
   }
 }
 
-void IngameLogic::LevelFinish(FinishResult res) {
-  if (isFinished) return;
+bool IngameLogic::Settle(FinishResult res) {
+  if (isFinished) return false;
   isFinished = true;
   if (SessionData::data) SessionData::data->IsFinished = true;
   gameResult = res;
   if (GameLevel::Instance) GameLevel::Instance->StopInput();
+  return true;
+}
+
+void IngameLogic::LevelFinish(FinishResult res) {
+  if (Settle(res)) ShowResults();
+}
+
+void IngameLogic::FinishAfterThing(FinishResult res) {
+  if (!Settle(res)) return;
+  // The results would close the level's touches on opening; while they wait, a held finger
+  // must not go on dropping (and paying for) coins.
+  if (ControlManager* control = ControlManager::Instance.get())
+    control->SetInputID(ControlManager::InputType::empty);
+  Invoke("ShowResults", results_hold);
+}
+
+void IngameLogic::ShowResults() {
   if (GameResults::Instance) GameResults::Instance->ShowResults(false);
 }
 
@@ -140,6 +157,7 @@ void IngameLogic::PrepareIngame() {
 void IngameLogic::Reflect(TypeInfo<IngameLogic>& t) {
   t.Method("BackToMenu", &IngameLogic::BackToMenu)
       .Method("LoadMenu", &IngameLogic::LoadMenu)
+      .Method("ShowResults", &IngameLogic::ShowResults)
       .Method("ShowIngameHUD", &IngameLogic::ShowIngameHUD)
       .Method("PrepareIngame", &IngameLogic::PrepareIngame);
 }

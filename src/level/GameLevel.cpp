@@ -11,6 +11,7 @@
 #include "level/LevelInfo.h"
 #include "level/PusherMove.h"
 #include "level/RoomThing.h"
+#include "level/TrayCount.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/Debug.h"
 #include "platform/physics/Physics.h"
@@ -133,6 +134,7 @@ void GameLevel::OnLevelLoaded(uint32_t request, GameObject* instance, bool ok) {
   if (PlanarReflection* mirror = GetComponentInChildren<PlanarReflection>()) mirror->Prepare();
   lvlInfo = instance->GetComponentInChildren<LevelInfo>();
   PickCatches();
+  if (TrayCount* tray = TrayCount::Instance.get()) tray->ResetCount();
   if (SessionData::data) SessionData::data->ThingsTotal = static_cast<int>(things.size());
   if (CoinsInstance* coins = CoinsInstance::Instance.get()) {
     for (const Ref<ItemPos>& pos : coinPoses) {

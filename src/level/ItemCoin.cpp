@@ -9,6 +9,7 @@
 #include "level/CoinsInstance.h"
 #include "level/PieceRenderers.h"
 #include "level/SkinsManager.h"
+#include "level/TrayCount.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -63,8 +64,10 @@ void ItemCoin::OnCatch() {
   isCatch = true;
   // Once the outcome is settled the coin still leaves the machine, but pays nothing.
   const bool settled = SessionData::data && SessionData::data->IsFinished;
-  if (!settled && CurrencyManager::Instance)
+  if (!settled && CurrencyManager::Instance) {
     CurrencyManager::Instance->AddCoins(1, coin_id, coin_type, true);
+    if (TrayCount* tray = TrayCount::Instance.get()) tray->AddCoin(transform()->position());
+  }
   Shrink();
 }
 

@@ -96,9 +96,20 @@ void RoomThing::TakeOutOfPlay() {
   Visibility(false);
 }
 
+void RoomThing::PlayCue(int effect) const {
+  if (ParticleManager* effects = ParticleManager::Instance.get()) {
+    effects->PlayParticle(transform()->position(), effect);
+    // A caught thing also flashes its slot.
+    if (effect == ParticleManager::kCatchBurst)
+      effects->PlayParticle(transform()->position(), ParticleManager::kRing);
+  }
+}
+
 void RoomThing::OnCatch() {
   if (isCatch) return;
   isCatch = true;
+  // Before the outcome is settled: the results wait for this effect to be seen.
+  PlayCue(ParticleManager::kCatchBurst);
   if (SessionData* s = SessionData::data.get()) s->ThingsDone += 1;
   // May settle the level at once: the outcome is known before the thing leaves play.
   if (IngameLogic* logic = IngameLogic::Instance.get()) logic->VerifyFinish();
@@ -108,7 +119,11 @@ void RoomThing::OnCatch() {
 void RoomThing::OnNonCatch() {
   if (isCatch) return;
   isCatch = true;
+  PlayCue(ParticleManager::kLosePuff);
   if (IngameLogic* logic = IngameLogic::Instance.get()) logic->LooseThing();
+  // The loss that ends the level is voiced by the results; an earlier one gets its own.
+  const bool settled = SessionData::data && SessionData::data->IsFinished;
+  if (!settled && AudioManager::Instance) AudioManager::Instance->PlayFailed();
   TakeOutOfPlay();
 }
 

@@ -49,4 +49,6 @@ class RoomThing : public Behaviour, public ICatch {
  private:
   // Frozen, hidden and its colliders off: out of play once counted.
   void TakeOutOfPlay();
+  // The effect that shows where it went, played where it is now.
+  void PlayCue(int effect) const;
 };

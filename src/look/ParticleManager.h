@@ -22,6 +22,12 @@ class ParticleManager : public Behaviour {
  public:
   static inline Ref<ParticleManager> Instance;
 
+  // Effect ids: the order of `objs` in the game scene.
+  static constexpr int kCatchBurst = 1;
+  static constexpr int kCoinGlint = 3;
+  static constexpr int kRing = 4;
+  static constexpr int kLosePuff = 6;
+
   // One template per effect kind; the effect id is the index.
   std::vector<AssetRef<Prefab>> objs;
   int maxCount = 0;

@@ -14,6 +14,7 @@
 #include "level/RoomThing.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/CameraTargetGroup.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
@@ -134,6 +135,14 @@ TEST_F(LevelStage, MissingFirstLevelStopsWithAnErrorNamingBothPathsAndSaysSoOnce
 TEST_F(LevelStage, HandDropsAtTheClampedAimAndGlidesThere) {
   StartLevel();
   SetPurse(10);
+  // The animated model is drawn, with the cup it holds: the player sees where coins fall from.
+  for (GameObject* drawn : {stage().anim_hand->gameObject(), stage().obj_cup.get()}) {
+    const auto* model = drawn->GetComponent<MeshRenderer>();
+    ASSERT_NE(model, nullptr) << drawn->name;
+    EXPECT_TRUE(model->enabled && drawn->activeInHierarchy()) << drawn->name;
+    EXPECT_NE(model->drawMesh(), nullptr) << drawn->name;
+  }
+  Transform& model = *stage().anim_hand->transform();
   const Vector3 hand = stage().coinInstanceTransform->position();
   const struct { float aim, x; } cases[] = {{30, 23.5f}, {-100, -23.5f}, {5, 5}};
   for (const auto& c : cases) {
@@ -146,11 +155,13 @@ TEST_F(LevelStage, HandDropsAtTheClampedAimAndGlidesThere) {
     EXPECT_NEAR(stage().coinInstanceTransform->position().x, c.x, 0.01f);
     EXPECT_TRUE(stage().isInput);
     EXPECT_EQ(HandState(), "drop_cup");
+    EXPECT_GT(model.localEulerAngles().z, 30.0f) << "the cup tips while dropping";
   }
   stage().StopInput();
-  Step();
+  Step(30);
   EXPECT_FALSE(stage().isInput);
   EXPECT_EQ(HandState(), "hold_cup");
+  EXPECT_NEAR(model.localEulerAngles().z, 0.0f, 1.0f) << "upright at rest";
 }
 
 TEST_F(LevelStage, ReleasingOutsideDropModeChangesNothing) {

@@ -123,7 +123,8 @@ void FrameRenderer::Clear(const ViewSetup& view) {
   glScissor(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
   if (mask == 0) return;
   const Color& c = view.background;
-  glClearColor(c.r, c.g, c.b, 1.0f);
+  // A mirror's texture keeps its alpha: it says where the mirror shows something.
+  glClearColor(c.r, c.g, c.b, view.mirrored ? c.a : 1.0f);
   glDepthMask(GL_TRUE);
   glClear(mask);
 }

@@ -53,6 +53,11 @@ void FrameRenderer::RenderReflections(const Camera& camera) {
     view.viewport[3] = target->height;
     view.clipPlane = Vector4(Vector3(plane), plane.w - reflection->clipPlaneOffset);
     view.mirrored = true;
+    // Only the pieces above the plane are mirrored, not the sky behind them: cleared clear, the
+    // surface keeps its own colour wherever the mirror holds nothing (a pink sky would tint a
+    // whole floor lilac).
+    view.clearFlags = Camera::ClearFlags::SolidColor;
+    view.background = Color(0, 0, 0, 0);
     view.skipObject = reflection->gameObject();
     view.useReflections = false;
     view.useProxies = true;

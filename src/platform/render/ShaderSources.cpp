@@ -157,7 +157,8 @@ void main() {
     // under the camera and mirrors more towards the far end.
     vec2 screen = (gl_FragCoord.xy - u_ViewportRect.xy) / u_ViewportRect.zw;
     float mirror = u_ReflectionStrength * (0.5 + 0.5 * grazing);
-    color = mix(color, texture(u_ReflectionTex, screen).rgb, mirror);
+    vec4 mirrored = texture(u_ReflectionTex, screen);
+    color = mix(color, mirrored.rgb, mirror * mirrored.a);
   }
   color = Tonemap(color + u_Emission);
 #else

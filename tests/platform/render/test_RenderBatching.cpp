@@ -167,4 +167,24 @@ TEST_F(RenderCost, PlanarReflectionMirrorsWhatStandsOnTheFloor) {
   EXPECT_LT(std::abs(plain.r - plain.g), 20) << plain;
 }
 
+TEST_F(RenderCost, PlanarReflectionShowsNoSkyWhereNothingStands) {
+  // A violet background, as a dusk sky: a floor that mirrored it would turn to violet glass.
+  Camera* camera = MakeCamera({0, 6, -12}, {0, 0, 0}, {0.5f, 0.1f, 1, 1});
+  MakeSun({0.2f, -1, 0.3f});
+  GameObject* floor =
+      MakeObject(BoxMesh({30, 0.2f, 30}), MakeMaterial("Lit", {0.5f, 0.5f, 0.5f, 1}), {0, 0, 0},
+                 {1, 1, 1}, "Floor");
+  floor->AddComponent<PlanarReflection>()->reflectionStrength = 0.6f;
+  MakeObject(BoxMesh({2, 3, 2}), MakeMaterial("Unlit", {1, 0, 0, 1}), {0, 1.5f, 0});
+  const Vector3 bare{6, 0.1f, 6};
+  Frame();
+  const Rgb high = PixelAt(*camera, bare);
+  EXPECT_GT(PixelAt(*camera, {0, -1.2f, -1}).r, 150) << "the box is still mirrored";
+  QualitySettings::SetQualityLevel(1);
+  Frame();
+  const Rgb low = PixelAt(*camera, bare);
+  EXPECT_TRUE(Near(high, Color(low.r / 255.0f, low.g / 255.0f, low.b / 255.0f, 1), 10))
+      << "bare floor at High " << high << ", without the mirror " << low;
+}
+
 }  // namespace

@@ -1,0 +1,57 @@
+#include "level/TrayCount.h"
+
+#include <algorithm>
+#include <string>
+
+#include "look/ParticleManager.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+// How fast a bounce settles back, per second.
+constexpr float kSettle = 8.0f;
+
+}  // namespace
+
+void TrayCount::Awake() {
+  Instance = this;
+  restScale_ = transform()->localScale();
+  text_count = GetComponentInChildren<Text>(true);
+  ResetCount();
+}
+
+void TrayCount::Update() {
+  if (pop_ <= 1.0f) return;
+  pop_ = Math::Lerp(pop_, 1.0f, std::min(1.0f, kSettle * Time::deltaTime));
+  if (pop_ < 1.001f) pop_ = 1.0f;
+  transform()->SetLocalScale(restScale_ * pop_);
+}
+
+void TrayCount::ResetCount() {
+  count = 0;
+  pop_ = 1.0f;
+  transform()->SetLocalScale(restScale_);
+  if (Text* label = text_count.get()) label->gameObject()->SetActive(false);
+}
+
+void TrayCount::AddCoin(const Vector3& position) {
+  count += 1;
+  if (ParticleManager* effects = ParticleManager::Instance.get())
+    effects->PlayParticle(position, ParticleManager::kCoinGlint);
+  Text* label = text_count.get();
+  if (label == nullptr) return;
+  label->gameObject()->SetActive(true);
+  label->text = "+" + std::to_string(count) + "<sprite=0>";
+  pop_ = bounce;
+  transform()->SetLocalScale(restScale_ * pop_);
+}
+
+void TrayCount::Reflect(TypeInfo<TrayCount>& t) {
+  t.Field("bounce", &TrayCount::bounce);
+}
+
+PT_REGISTER_COMPONENT(TrayCount, Behaviour);
