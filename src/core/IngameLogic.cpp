@@ -71,7 +71,7 @@ bool IngameLogic::ThingsAccountedFor() const {
 void IngameLogic::VerifyFinish() {
   LevelProgress::Refresh();
   // The last thing accounted for was caught: a win, even if others were lost before.
-  if (ThingsAccountedFor()) FinishAfterThing(FinishResult::win);
+  if (ThingsAccountedFor()) LevelFinish(FinishResult::win);
 }
 
 void IngameLogic::LooseThing() {
@@ -79,7 +79,7 @@ void IngameLogic::LooseThing() {
   if (s == nullptr) return;
   s->ThingsLoosed += 1;
   if (ThingsAccountedFor()) {
-    FinishAfterThing(s->ThingsDone > 0 ? FinishResult::not_all : FinishResult::thing_loosed);
+    LevelFinish(s->ThingsDone > 0 ? FinishResult::not_all : FinishResult::thing_loosed);
   }
 }
 
@@ -104,29 +104,12 @@ void IngameLogic::Update() {
   }
 }
 
-bool IngameLogic::Settle(FinishResult res) {
-  if (isFinished) return false;
+void IngameLogic::LevelFinish(FinishResult res) {
+  if (isFinished) return;
   isFinished = true;
   if (SessionData::data) SessionData::data->IsFinished = true;
   gameResult = res;
   if (GameLevel::Instance) GameLevel::Instance->StopInput();
-  return true;
-}
-
-void IngameLogic::LevelFinish(FinishResult res) {
-  if (Settle(res)) ShowResults();
-}
-
-void IngameLogic::FinishAfterThing(FinishResult res) {
-  if (!Settle(res)) return;
-  // The results would close the level's touches on opening; while they wait, a held finger
-  // must not go on dropping (and paying for) coins.
-  if (ControlManager* control = ControlManager::Instance.get())
-    control->SetInputID(ControlManager::InputType::empty);
-  Invoke("ShowResults", results_hold);
-}
-
-void IngameLogic::ShowResults() {
   if (GameResults::Instance) GameResults::Instance->ShowResults(false);
 }
 
@@ -157,7 +140,6 @@ void IngameLogic::PrepareIngame() {
 void IngameLogic::Reflect(TypeInfo<IngameLogic>& t) {
   t.Method("BackToMenu", &IngameLogic::BackToMenu)
       .Method("LoadMenu", &IngameLogic::LoadMenu)
-      .Method("ShowResults", &IngameLogic::ShowResults)
       .Method("ShowIngameHUD", &IngameLogic::ShowIngameHUD)
       .Method("PrepareIngame", &IngameLogic::PrepareIngame);
 }

@@ -20,9 +20,6 @@ class IngameLogic : public Behaviour {
   float timer_no_coins = 0.0f;
   static constexpr float timer_no_coins_delay = 4.0f;
   FinishResult gameResult = FinishResult::win;
-  // After a thing settles the level the results wait this long, so the player sees it caught
-  // (or lost) before the screen covers the machine. The outcome itself is settled at once.
-  static constexpr float results_hold = 0.6f;
 
   void Awake() override;
   void Update() override;
@@ -31,8 +28,6 @@ class IngameLogic : public Behaviour {
   void VerifyFinish();
   void LooseThing();
   void LevelFinish(FinishResult res);
-  // Opens the results of the settled level; the delayed call "ShowResults" after a thing.
-  void ShowResults();
   void NoCoins();
   void BackToMenu();
   void LoadMenu();
@@ -43,7 +38,4 @@ class IngameLogic : public Behaviour {
 
  private:
   bool ThingsAccountedFor() const;
-  // Settles the outcome once; false when it already was.
-  bool Settle(FinishResult res);
-  void FinishAfterThing(FinishResult res);
 };

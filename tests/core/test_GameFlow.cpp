@@ -3,9 +3,7 @@
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
-#include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
-#include "platform/input/ScriptedInput.h"
 #include "rooms/RoomMain.h"
 #include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
@@ -52,35 +50,12 @@ TEST_F(GameFlow, OutcomesFollowTheOrderOfThingsCaughtAndLost) {
     EXPECT_TRUE(logic().isFinished);
     EXPECT_TRUE(session().IsFinished);
     EXPECT_EQ(logic().gameResult, c.expected);
-    // The results wait until the last thing's effect has been seen, then open once.
-    EXPECT_EQ(DataProgress::data->lvl_finish, shownBefore);
-    Step(static_cast<int>(IngameLogic::results_hold * 60.0f) + 2);
-    EXPECT_EQ(DataProgress::data->lvl_finish, shownBefore + 1);
     // Settled once: a later thing changes nothing.
     logic().LooseThing();
     logic().LevelFinish(Result::no_coins);
     EXPECT_EQ(logic().gameResult, c.expected);
     EXPECT_EQ(DataProgress::data->lvl_finish, shownBefore + 1);
   }
-}
-
-// While the results wait for the last thing's effect, a finger still on the machine drops
-// nothing: the level's touches are closed with the outcome.
-TEST_F(GameFlow, AHeldFingerDropsNothingWhileTheResultsWait) {
-  Input::SetBackend(std::make_unique<ScriptedInput>());
-  Restart();
-  StartLevel();
-  Step(15);  // the gate opens
-  auto& finger = *Input::GetBackend<ScriptedInput>();
-  finger.Press({540.0f, 700.0f});
-  Step(2);
-  const size_t drops = CoinsInstance::Instance->put.size();
-  ASSERT_GT(drops, 0u);
-  session().ThingsDone = session().ThingsTotal;  // the last thing lands in a slot
-  logic().VerifyFinish();
-  Step(static_cast<int>(IngameLogic::results_hold * 60.0f) + 2);
-  EXPECT_EQ(CoinsInstance::Instance->put.size(), drops);
-  finger.Release();
 }
 
 TEST_F(GameFlow, GraceAfterTheLastCoinWaitsFourSecondsAndForAnEmptyPurse) {

@@ -87,8 +87,6 @@ TEST_F(FirstSession, PlayAWholeLevelThroughTheScreenAndFindItKeptAfterARestart) 
   finger().Release();
   ASSERT_TRUE(logic.isFinished) << "the level did not end in two minutes";
   ASSERT_EQ(logic.gameResult, IngameLogic::FinishResult::win);
-  // The results open once the caught thing's effect has played.
-  Step(static_cast<int>(IngameLogic::results_hold * 60.0f) + 1);
   EXPECT_TRUE(Shown(Id::GameResults));
   EXPECT_FALSE(Shown(Id::IngameHUD));
 
