@@ -57,7 +57,7 @@ void FrameRenderer::RenderReflections(const Camera& camera) {
     // surface keeps its own colour wherever the mirror holds nothing (a pink sky would tint a
     // whole floor lilac).
     view.clearFlags = Camera::ClearFlags::SolidColor;
-    view.background = Color(0, 0, 0, 0);
+    view.background = Color{0, 0, 0, 0};
     view.skipObject = reflection->gameObject();
     view.useReflections = false;
     view.useProxies = true;
