@@ -14,26 +14,12 @@
 #include "level/GameLevel.h"
 #include "level/RoomThing.h"
 #include "platform/physics/Physics.h"
-#include "save/DataCurrency.h"
-#include "save/DataUser.h"
-
-namespace {
-
-int CoinsInPurse() {
-  const DataUser* user = DataUser::data.get();
-  const DataCurrency* currency = DataCurrency::data.get();
-  if (user == nullptr || currency == nullptr ||
-      !currency->coins.Contains(user->coin_type, user->coin_id))
-    return 0;
-  return currency->coins.At(user->coin_type, user->coin_id);
-}
-
-}  // namespace
+#include "save/SkinInUse.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_test_probe() {
   static std::string text;
   nlohmann::json state;
-  state["coins"] = CoinsInPurse();
+  state["coins"] = CoinsOfSkinInUse();
   const CoinsInstance* pool = CoinsInstance::Instance.get();
   state["coinsInPlay"] = pool != nullptr ? pool->CoinsInPlay() : 0;
   const IngameLogic* level = IngameLogic::Instance.get();

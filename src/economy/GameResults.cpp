@@ -27,11 +27,11 @@
 #include "platform/ui/Text.h"
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
-#include "save/DataCurrency.h"
 #include "save/DataGame.h"
 #include "save/DataManager.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "save/SkinInUse.h"
 
 using FinishResult = IngameLogic::FinishResult;
 
@@ -58,15 +58,6 @@ void PlayFromStart(const Ref<Animator>& anim, const char* state, int layer) {
 // Panels the scene did not set are skipped.
 Ref<Animator> Panel(const std::vector<Ref<Animator>>& anims, size_t i) {
   return i < anims.size() ? anims[i] : Ref<Animator>();
-}
-
-int HeldCoinsOfSkin() {
-  const DataUser* user = DataUser::data.get();
-  const DataCurrency* currency = DataCurrency::data.get();
-  if (user == nullptr || currency == nullptr ||
-      !currency->coins.Contains(user->coin_type, user->coin_id))
-    return 0;
-  return currency->coins.At(user->coin_type, user->coin_id);
 }
 
 }  // namespace
@@ -158,7 +149,7 @@ void GameResults::ShowResults(bool) {
   session->RewardCoins =
       static_cast<int>(StaticData::WinReward[outcome] * static_cast<float>(session->UsedCoins));
   // A player about to run dry always gets enough to keep playing.
-  if (session->RewardCoins <= 30 && HeldCoinsOfSkin() <= 49) session->RewardCoins = 250;
+  if (session->RewardCoins <= 30 && CoinsOfSkinInUse() <= 49) session->RewardCoins = 250;
   session->RewardGems =
       static_cast<int>(StaticData::WinGemsReward[outcome] * static_cast<float>(session->CatchGems));
 

@@ -13,21 +13,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Object.h"
-#include "save/DataCurrency.h"
 #include "save/DataUser.h"
+#include "save/SkinInUse.h"
 
 namespace {
 // Room for the start coins that join the pool besides the pool's own coins.
 constexpr size_t kReadyReserve = 2 * CoinsInstance::kPoolSize;
-
-// The player's count of the skin in use; 0 when it is not known.
-int CurrentCount() {
-  const DataUser* user = DataUser::data.get();
-  const DataCurrency* currency = DataCurrency::data.get();
-  if (user == nullptr || currency == nullptr) return 0;
-  if (!currency->coins.Contains(user->coin_type, user->coin_id)) return 0;
-  return currency->coins.At(user->coin_type, user->coin_id);
-}
 
 void DestroyAll(std::vector<Ref<GameObject>>& objects) {
   for (const Ref<GameObject>& obj : objects) {
@@ -107,7 +98,7 @@ void CoinsInstance::PlaceCoin(const Vector3& position, int type, int id) {
 }
 
 void CoinsInstance::PutCoin(const Vector3& position) {
-  if (CurrentCount() <= 0) return;
+  if (CoinsOfSkinInUse() <= 0) return;
   Haptics::Play(HapticType::Medium);
   if (AudioManager::Instance) AudioManager::Instance->PlayPutCoin();
   if (coins_ready.empty()) {
@@ -127,7 +118,7 @@ void CoinsInstance::PutCoin(const Vector3& position) {
     if (CurrencyManager::Instance)
       CurrencyManager::Instance->DeductCoins(1, user->coin_id, user->coin_type);
   }
-  if (CurrentCount() <= 0 && IngameLogic::Instance) IngameLogic::Instance->NoCoins();
+  if (CoinsOfSkinInUse() <= 0 && IngameLogic::Instance) IngameLogic::Instance->NoCoins();
 }
 
 int CoinsInstance::CoinsInPlay() const {
