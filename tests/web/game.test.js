@@ -3,8 +3,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  closeQuietly, holdAndSweep, launchBrowser, openPage, probe, readGameFile, savedValue,
-  startServer, tap, waitForGameFile, waitForPicture, waitForState,
+  closeQuietly, holdAndSweep, launchBrowser, openPage, probe, savedValue, startServer,
+  tapPlayUntilALevelStarts, waitForGameFile, waitForPicture, waitForState,
 } from './harness.js';
 
 let server;
@@ -66,7 +66,7 @@ describe('a level played by touch', () => {
     assert.equal(await page.evaluate(() => window.pushtopia.storage), 'persistent');
     await waitForPicture(page);
     // Play: the big button in the bottom of the menu.
-    await tap(page, 0.5, 0.86);
+    await tapPlayUntilALevelStarts(page);
     const events = await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
     assert.match(events, /"levelNumber":"00000"/);
     await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running',
@@ -105,15 +105,7 @@ describe('a level played by touch', () => {
         await page.reload({ waitUntil: 'domcontentloaded' });
         await waitForState(page, 'running');
         await waitForPicture(page);
-        const starts = async () =>
-          (await readGameFile(page, 'analytics.jsonl')).split('OnGameStarted').length;
-        const before = await starts();
-        // The menu may still be coming in: tapped until the level starts.
-        for (let tries = 0; tries < 10 && (await starts()) === before; tries++) {
-          await tap(page, 0.5, 0.86);
-          await new Promise((r) => setTimeout(r, 2000));
-        }
-        assert.ok((await starts()) > before, 'Play did not start the level again');
+        await tapPlayUntilALevelStarts(page);
       }
       const ended = await holdAndSweep(page, {
         y: machineY, seconds: 90, done: async () => (await probe(page)).levelFinished,
@@ -232,8 +224,7 @@ describe('the game plays on when the browser keeps nothing or the origin keeps i
         assert.equal(await page.evaluate(() => window.pushtopia.storage), c.storage);
         await waitForPicture(page);
         // A level start saves: a full storage shows on the copy that follows.
-        await tap(page, 0.5, 0.86);
-        await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
+        await tapPlayUntilALevelStarts(page);
         if (c.notice) {
           // The note goes by itself after a while: its text stays.
           await page.waitForFunction(() => window.pushtopia.notices.length > 0, { timeout: 10000 });

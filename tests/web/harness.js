@@ -129,6 +129,21 @@ export async function tap(page, x, y) {
   await page.touchscreen.tap(box.x + box.width * x, box.y + box.height * y);
 }
 
+// Taps Play at the bottom of the menu until a level more has started than before: the menu
+// may still be coming in, as a player would tap again.
+export async function tapPlayUntilALevelStarts(page) {
+  const starts = async () => (await readGameFile(page, 'analytics.jsonl')).split('OnGameStarted').length;
+  const before = await starts();
+  for (let tries = 0; tries < 10 && (await starts()) === before; tries++) {
+    await tap(page, 0.5, 0.86);
+    const until = Date.now() + 2000;
+    while (Date.now() < until && (await starts()) === before) {
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
+  if ((await starts()) === before) throw new Error('Play did not start a level');
+}
+
 // A finger held on the canvas and swept side to side (`width` either side of the middle), as a
 // player aims, until `done()` answers true or `seconds` pass. Shares of the canvas, as `tap`.
 export async function holdAndSweep(page, { y, seconds, width = 0.35, done = async () => false }) {

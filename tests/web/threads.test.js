@@ -4,8 +4,8 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  closeQuietly, holdAndSweep, launchBrowser, openPage, probe, startServer, tap, waitForGameFile,
-  waitForPicture, waitForState,
+  closeQuietly, holdAndSweep, launchBrowser, openPage, probe, startServer,
+  tapPlayUntilALevelStarts, waitForPicture, waitForState,
 } from './harness.js';
 
 const wanted = process.env.PT_WEB_THREADS === '1';
@@ -32,8 +32,7 @@ test('the build with threads starts isolated and plays a level by touch',
     await waitForPicture(page);
     await page.setViewport({ width: 270, height: 585, deviceScaleFactor: 1, isMobile: true,
                              hasTouch: true });
-    await tap(page, 0.5, 0.86);
-    await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
+    await tapPlayUntilALevelStarts(page);
     const start = await probe(page);
     await holdAndSweep(page, { y: 0.63, seconds: 4 });
     const now = await probe(page);
