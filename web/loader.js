@@ -2,7 +2,8 @@
 // pixel ratio, keeps the saves in the browser's persistent storage, starts the sound at the
 // player's first touch and tells the player plainly when something keeps the game from
 // starting. `window.pushtopia` is what the browser tests read: `state` ("loading", "running",
-// "problem"), `storage` ("persistent" or "memory") and `syncs` (copies to storage made).
+// "problem"), `storage` ("persistent" or "memory"), `syncs` (copies to storage made) and
+// `savesPending` (a write not yet copied to storage).
 'use strict';
 
 (function () {
@@ -15,7 +16,7 @@
   const notice = document.getElementById('notice');
   const noticeText = document.getElementById('notice-text');
   const page = (window.pushtopia = {
-    state: 'loading', problem: '', storage: 'memory', syncs: 0, notices: [],
+    state: 'loading', problem: '', storage: 'memory', syncs: 0, savesPending: false, notices: [],
   });
 
   function showProblem(text) {
@@ -141,7 +142,10 @@
   // One copy at a time; writes that come while one runs share the next.
   function copySaves() {
     saves.timer = 0;
-    if (page.storage !== 'persistent') return;
+    if (page.storage !== 'persistent') {
+      page.savesPending = false;
+      return;
+    }
     if (saves.running) {
       saves.again = true;
       return;
@@ -158,10 +162,13 @@
       if (saves.again) {
         saves.again = false;
         copySaves();
+      } else if (!saves.timer) {
+        page.savesPending = false;
       }
     });
   }
   function savesChanged() {
+    page.savesPending = true;
     if (!saves.timer) saves.timer = setTimeout(copySaves, 100);
   }
   // A tab put away may never run its timers again: what waits is copied at once.

@@ -102,6 +102,8 @@ describe('a level played by touch', () => {
     const outcomes = [];
     for (let attempt = 1; attempt <= 3; attempt++) {
       if (attempt > 1) {
+        // The lost try's results are in the browser's storage before the page goes.
+        await page.waitForFunction(() => !window.pushtopia.savesPending, { timeout: 10000 });
         await page.reload({ waitUntil: 'domcontentloaded' });
         await waitForState(page, 'running');
         await waitForPicture(page);
