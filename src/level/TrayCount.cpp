@@ -1,7 +1,7 @@
 #include "level/TrayCount.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdio>
 
 #include "look/ParticleManager.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -45,7 +45,10 @@ void TrayCount::AddCoin(const Vector3& position) {
   Text* label = text_count.get();
   if (label == nullptr) return;
   label->gameObject()->SetActive(true);
-  label->text = "+" + std::to_string(count) + "<sprite=0>";
+  // Coins come back all through play: the label's text is rewritten in place, not rebuilt.
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "+%d<sprite=0>", count);
+  label->text.assign(shown);
   pop_ = bounce;
   transform()->SetLocalScale(restScale_ * pop_);
 }
