@@ -29,6 +29,26 @@ function packedDay(packed) {
   return new Date(ticks / 1e4 - 62135596800000).toISOString().slice(0, 10);
 }
 
+// Whether the game's audio output carries sound within `seconds`: its processing node is
+// listened to by an analyser on the same context.
+function heardSound(page, seconds = 5) {
+  return page.evaluate(async (limit) => {
+    const sdl = window.Module.SDL2;
+    const analyser = sdl.audioContext.createAnalyser();
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const wave = new Float32Array(analyser.fftSize);
+    const until = performance.now() + limit * 1000;
+    let peak = 0;
+    while (peak < 0.005 && performance.now() < until) {
+      await new Promise((r) => setTimeout(r, 100));
+      analyser.getFloatTimeDomainData(wave);
+      for (const v of wave) peak = Math.max(peak, Math.abs(v));
+    }
+    sdl.audio.scriptProcessorNode.disconnect(analyser);
+    return peak;
+  }, seconds);
+}
+
 async function withLog(page, body) {
   try {
     await body();
@@ -46,6 +66,17 @@ describe('a level played by touch', () => {
   before(async () => {
     page = await openPage(browser, server.url + '?seed=5', {
       before: async (p) => {
+        // Every audio context the page makes is counted: a second one would play sound twice.
+        await p.evaluateOnNewDocument(() => {
+          const Made = window.AudioContext;
+          window.audioContextsMade = 0;
+          window.AudioContext = class extends Made {
+            constructor(...args) {
+              super(...args);
+              window.audioContextsMade++;
+            }
+          };
+        });
         await p.setRequestInterception(true);
         p.on('request', (request) => {
           if (request.method() === 'HEAD') {
@@ -65,14 +96,21 @@ describe('a level played by touch', () => {
     await waitForState(page, 'running');
     assert.equal(await page.evaluate(() => window.pushtopia.storage), 'persistent');
     await waitForPicture(page);
+    // No touch yet: the browser holds the sound back, the menu's ambient loop waiting in its
+    // channel.
+    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), 'suspended');
     // Play: the big button in the bottom of the menu.
     await tapPlayUntilALevelStarts(page);
     const events = await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
     assert.match(events, /"levelNumber":"00000"/);
     await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running',
                                { timeout: 10000 });
-    assert.ok(page.gameLog.some((l) => /^Audio: emscripten at 44100 Hz/.test(l)),
-              'the game opened no audio device');
+    // Started by the touch, the sound is heard, from one context and one device.
+    const peak = await heardSound(page);
+    assert.ok(peak >= 0.005, `the running sound stays silent (peak ${peak})`);
+    assert.equal(await page.evaluate(() => window.audioContextsMade), 1);
+    const devices = page.gameLog.filter((l) => /^Audio: emscripten at 44100 Hz/.test(l));
+    assert.equal(devices.length, 1, 'audio devices opened: ' + devices.length);
     await waitForPicture(page);
     // WebGL drops a draw it refuses and only says so on the console.
     const refused = page.gameLog.filter((l) => /GL_INVALID|GL ERROR/.test(l));

@@ -134,6 +134,17 @@ bool DecodeOgg(const std::string& b, std::vector<float>& out, int& channels, int
   return true;
 }
 
+// The headers parse: what a load checks before keeping the bytes for later.
+bool ReadableOgg(const std::string& b) {
+  int failure = 0;
+  stb_vorbis* stream = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()),
+                                              static_cast<int>(b.size()), &failure, nullptr);
+  if (stream == nullptr) return false;
+  const bool hasSound = stb_vorbis_stream_length_in_samples(stream) > 0;
+  stb_vorbis_close(stream);
+  return hasSound;
+}
+
 bool ReadFile(const std::string& file, std::string& bytes) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
@@ -180,11 +191,29 @@ std::shared_ptr<Asset> BuildClip(const AssetSource& source) {
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, std::string& error) {
   std::vector<float> pcm;
   int channels = 0, rate = 0;
-  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
-  const bool ok = ogg ? DecodeOgg(bytes, pcm, channels, rate, error)
-                      : DecodeWav(bytes, pcm, channels, rate, error);
-  if (!ok) return nullptr;
+  if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0) {
+    if (!ReadableOgg(bytes)) {
+      error = "not a readable OGG Vorbis file";
+      return nullptr;
+    }
+    return std::shared_ptr<AudioClip>(new AudioClip(bytes));
+  }
+  if (!DecodeWav(bytes, pcm, channels, rate, error)) return nullptr;
   return std::make_shared<AudioClip>(ToMixerFormat(pcm, channels, rate));
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (encoded_.empty()) return samples_;
+  std::vector<float> pcm;
+  int channels = 0, rate = 0;
+  std::string error;
+  if (DecodeOgg(encoded_, pcm, channels, rate, error)) {
+    samples_ = ToMixerFormat(pcm, channels, rate);
+  } else {
+    Debug::LogWarning("AudioClip ", path(), ": ", error);
+  }
+  std::string().swap(encoded_);
+  return samples_;
 }
 
 void AudioClip::SetBuiltDirectory(std::string dir) {

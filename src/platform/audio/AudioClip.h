@@ -24,14 +24,17 @@ class AudioClip : public Asset {
   // Interleaved left/right samples.
   explicit AudioClip(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
 
-  // Decodes WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis bytes; null with `error` set when
-  // the bytes are neither.
+  // Decodes WAV (PCM 8/16/24/32-bit or float) bytes at once. OGG Vorbis bytes are checked and
+  // kept, and decoded the first time the samples are asked for: a scene loads all its sounds,
+  // most of them long before they play, and a page decodes on the thread that draws. Null
+  // with `error` set when the bytes are neither.
   static std::shared_ptr<AudioClip> Decode(const std::string& bytes, std::string& error);
 
-  const std::vector<int16_t>& samples() const { return samples_; }
-  int samplesPerChannel() const { return static_cast<int>(samples_.size()) / kChannels; }
+  // Empty when kept OGG Vorbis data turns out not to decode (a warning names the clip).
+  const std::vector<int16_t>& samples() const;
+  int samplesPerChannel() const { return static_cast<int>(samples().size()) / kChannels; }
   float length() const { return static_cast<float>(samplesPerChannel()) / kFrequency; }
-  bool IsValid() const { return !samples_.empty(); }
+  bool IsValid() const { return !samples().empty(); }
 
   // Where recipes' built WAVs are looked up; set from the build by default.
   static void SetBuiltDirectory(std::string dir);
@@ -41,5 +44,9 @@ class AudioClip : public Asset {
   std::shared_ptr<void> deviceData;
 
  private:
-  std::vector<int16_t> samples_;
+  explicit AudioClip(std::string encodedOgg) : encoded_(std::move(encodedOgg)) {}
+
+  // Decoded on first use: the samples, and until then the OGG Vorbis bytes.
+  mutable std::vector<int16_t> samples_;
+  mutable std::string encoded_;
 };
