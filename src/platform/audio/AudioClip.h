@@ -22,13 +22,18 @@ class AudioClip : public Asset {
   static constexpr int kChannels = 2;
 
   // Interleaved left/right samples.
-  explicit AudioClip(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+  explicit AudioClip(std::vector<int16_t> samples);
+  ~AudioClip() override;
 
   // Decodes WAV (PCM 8/16/24/32-bit or float) bytes at once. OGG Vorbis bytes are checked and
-  // kept, and decoded the first time the samples are asked for: a scene loads all its sounds,
-  // most of them long before they play, and a page decodes on the thread that draws. Null
-  // with `error` set when the bytes are neither.
+  // kept, then decoded a little each frame by DecodeKept, or whole when the samples are asked
+  // for first: a scene loads all its sounds, most of them long before they play, and a page
+  // decodes on the thread that draws its first frames. Null with `error` set when the bytes
+  // are neither.
   static std::shared_ptr<AudioClip> Decode(const std::string& bytes, std::string& error);
+  // Decodes kept OGG Vorbis data for about `budgetMs` (at least one Vorbis frame), oldest clip
+  // first; the audio system calls it once a frame. Main thread only.
+  static void DecodeKept(double budgetMs);
 
   // Empty when kept OGG Vorbis data turns out not to decode (a warning names the clip).
   const std::vector<int16_t>& samples() const;
@@ -44,9 +49,12 @@ class AudioClip : public Asset {
   std::shared_ptr<void> deviceData;
 
  private:
-  explicit AudioClip(std::string encodedOgg) : encoded_(std::move(encodedOgg)) {}
+  struct OggDecoder;
+  explicit AudioClip(std::string encodedOgg);
+  // Decodes one Vorbis frame; false once the clip is whole (or found broken).
+  bool DecodeStep() const;
 
-  // Decoded on first use: the samples, and until then the OGG Vorbis bytes.
+  // Filled by the decoder, which is there until the clip is whole.
   mutable std::vector<int16_t> samples_;
-  mutable std::string encoded_;
+  mutable std::unique_ptr<OggDecoder> decoder_;
 };

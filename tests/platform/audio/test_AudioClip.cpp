@@ -71,9 +71,10 @@ TEST(AudioClipDecode, RejectsWhatIsNotSound) {
   }
 }
 
-// The page's sounds are OGG Vorbis: checked when loaded, decoded when first played, to the
-// sound of the WAV they were encoded from. The encoder is the browser build's (oggenc).
-TEST(AudioClipDecode, OggDecodesOnFirstUseToTheSoundItWasMadeFrom) {
+// The page's sounds are OGG Vorbis: checked when loaded, decoded later (a frame at a time, or
+// whole when first played) to the sound of the WAV they were encoded from. The encoder is the
+// browser build's (oggenc).
+TEST(AudioClipDecode, OggDecodesLaterToTheSoundItWasMadeFrom) {
   if (std::system("command -v oggenc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no oggenc";
   const auto dir = std::filesystem::temp_directory_path() / ("pt-ogg-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -101,6 +102,12 @@ TEST(AudioClipDecode, OggDecodesOnFirstUseToTheSoundItWasMadeFrom) {
   const auto [low, high] = std::minmax_element(clip->samples().begin(), clip->samples().end());
   EXPECT_NEAR(*high, 16384, 1500);
   EXPECT_NEAR(*low, -16384, 1500);
+  // Decoded a Vorbis frame at a time, as the frames' budget does, it is the same sound.
+  auto stepped = AudioClip::Decode(ogg, error);
+  ASSERT_NE(stepped, nullptr) << error;
+  for (int i = 0; i < 200; ++i)
+    AudioClip::DecodeKept(0.0);
+  EXPECT_EQ(stepped->samples(), clip->samples());
   // Cut after its headers, the file is still refused when loaded.
   EXPECT_EQ(AudioClip::Decode(ogg.substr(0, 200), error), nullptr);
 }
