@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  closeQuietly, holdAndSweep, launchBrowser, openPage, probe, savedValue, startServer,
+  closeQuietly, holdAndSweep, launchBrowser, openPage, peek, probe, savedValue, startServer,
   tapPlayUntilALevelStarts, waitForGameFile, waitForPicture, waitForState,
 } from './harness.js';
 
@@ -66,14 +66,21 @@ describe('a level played by touch', () => {
   before(async () => {
     page = await openPage(browser, server.url + '?seed=5', {
       before: async (p) => {
-        // Every audio context the page makes is counted: a second one would play sound twice.
+        // A phone's rule for sound, which headless Chromium does not keep for Web Audio: a
+        // context stays suspended, and resume() does nothing, until the player's first
+        // gesture. Every context the page makes is counted: a second would play sound twice.
         await p.evaluateOnNewDocument(() => {
           const Made = window.AudioContext;
+          const touched = () => navigator.userActivation.hasBeenActive;
           window.audioContextsMade = 0;
           window.AudioContext = class extends Made {
             constructor(...args) {
               super(...args);
               window.audioContextsMade++;
+              if (!touched()) super.suspend();
+            }
+            resume() {
+              return touched() ? super.resume() : Promise.resolve();
             }
           };
         });
@@ -93,12 +100,13 @@ describe('a level played by touch', () => {
   });
 
   test('the menu is drawn, and a tap on Play starts the level with sound', () => withLog(page, async () => {
+    // Read without a gesture until the first touch.
     await waitForState(page, 'running');
-    assert.equal(await page.evaluate(() => window.pushtopia.storage), 'persistent');
+    assert.equal(await peek(page, 'window.pushtopia.storage'), 'persistent');
     await waitForPicture(page);
     // No touch yet: the browser holds the sound back, the menu's ambient loop waiting in its
     // channel.
-    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), 'suspended');
+    assert.equal(await peek(page, 'window.Module.SDL2.audioContext.state'), 'suspended');
     // Play: the big button in the bottom of the menu.
     await tapPlayUntilALevelStarts(page);
     const events = await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
