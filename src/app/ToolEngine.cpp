@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/Random.h"
 #include "save/DataSettings.h"
 

@@ -1,7 +1,7 @@
 #include "audio/AudioManager.h"
 
-#include "platform/app/Debug.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
@@ -15,7 +15,7 @@ void AudioManager::Awake() {
     return;
   }
   for (int i = 0; i < max_audio; ++i) {
-    GameObject* obj = Object::Instantiate(*obj_audio_source.get(), transform());
+    GameObject* obj = Object::Instantiate(obj_audio_source.get()->root(), transform());
     sounds[i] = obj->GetComponent<AudioSource>();
     sndTransforms[i] = obj->transform();
   }

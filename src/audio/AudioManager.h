@@ -11,9 +11,9 @@
 #include "platform/assets/Prefab.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

@@ -1,6 +1,6 @@
 #include "camera/CameraFollow.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/camera/CameraTargetGroup.h"
 #include "platform/scene/GameObject.h"
 

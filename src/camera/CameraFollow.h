@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class CameraTargetGroup;

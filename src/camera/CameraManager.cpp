@@ -7,7 +7,8 @@
 #include "core/UIManager.h"
 #include "creative/CreativeTopMenu.h"
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraImpulseSource.h"
 #include "platform/camera/FollowBody.h"
@@ -16,7 +17,6 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

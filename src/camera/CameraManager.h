@@ -9,9 +9,9 @@
 #include <array>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class Camera;

@@ -12,7 +12,7 @@
 #include "look/WeatherManager.h"
 #include "menus/MainMenu.h"
 #include "menus/MenuSettings.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Random.h"
 #include "publisher/PublisherSdk.h"

@@ -4,7 +4,7 @@
 #include "core/Counts.h"
 #include "economy/GameCurrencyUI.h"
 #include "menus/ShopMoreCurrency.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"

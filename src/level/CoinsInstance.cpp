@@ -7,7 +7,7 @@
 #include "core/SessionData.h"
 #include "economy/CurrencyManager.h"
 #include "level/SkinsManager.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -65,7 +65,7 @@ ItemCoin* CoinsInstance::CreateCoin(int id, int type, std::vector<Ref<GameObject
   }
   const Prefab* original = skins->CoinTemplate(type, id);
   if (original == nullptr) return nullptr;
-  GameObject* obj = Object::Instantiate(*original);
+  GameObject* obj = Object::Instantiate(original->root());
   ItemCoin* coin = obj != nullptr ? obj->GetComponent<ItemCoin>() : nullptr;
   if (coin == nullptr) {
     Debug::LogWarning("CoinsInstance: the coin template of skin [", type, ", ", id,

@@ -13,7 +13,7 @@
 #include "level/RoomThing.h"
 #include "level/TrayCount.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/PlanarReflection.h"

@@ -64,7 +64,7 @@ void RoomThing::AddPhysics() {
 void RoomThing::AddHighlight() {
   const ParticleManager* manager = ParticleManager::Instance.get();
   if (manager == nullptr || !manager->obj_thing_highlight) return;
-  GameObject* glow = Object::Instantiate(*manager->obj_thing_highlight.get(), transform());
+  GameObject* glow = Object::Instantiate(manager->obj_thing_highlight.get()->root(), transform());
   ParticleItem* item = glow != nullptr ? glow->GetComponentInChildren<ParticleItem>() : nullptr;
   if (item == nullptr) return;
   prt_highlight = item;

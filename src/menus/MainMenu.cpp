@@ -13,7 +13,7 @@
 #include "menus/MenuSettings.h"
 #include "menus/ShopMenu.h"
 #include "menus/UnlockLogic.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"

@@ -3,7 +3,7 @@
 #include "audio/AudioManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 

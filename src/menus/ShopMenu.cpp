@@ -9,7 +9,7 @@
 #include "menus/MainMenu.h"
 #include "menus/ShopMoreCurrency.h"
 #include "menus/ShopOfferLogic.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"

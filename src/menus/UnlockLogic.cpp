@@ -6,7 +6,7 @@
 #include "core/UIManager.h"
 #include "input/ControlManager.h"
 #include "menus/MainMenu.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Text.h"

@@ -10,7 +10,7 @@
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
 #include "input/ControlManager.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"

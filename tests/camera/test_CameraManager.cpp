@@ -12,6 +12,8 @@
 #include "core/SessionData.h"
 #include "creative/CreativeTopMenu.h"
 #include "platform/app/Application.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Screen.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraImpulseSource.h"
 #include "platform/camera/CameraTargetGroup.h"
@@ -21,8 +23,6 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/ui/Screen.h"
 #include "support/EngineFixture.h"
 
 namespace {

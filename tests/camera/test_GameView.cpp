@@ -9,13 +9,13 @@
 #include "core/StaticData.h"
 #include "level/GameLevel.h"
 #include "level/RoomThing.h"
+#include "platform/base/Screen.h"
 #include "platform/camera/FollowBody.h"
 #include "platform/camera/GroupFramingAim.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/Screen.h"
 #include "support/GameFixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "core/SessionData.h"
 
 #include "core/StaticData.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -20,7 +20,7 @@ struct OpenFile {
 
 }  // namespace
 
-#include "platform/device/ThreadSupport.h"
+#include "platform/base/ThreadSupport.h"
 
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
   // Opened without blocking, so a FIFO with no writer is refused at once instead of waiting

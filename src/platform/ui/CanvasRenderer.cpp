@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/render/GlProgram_internal.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/ui/CanvasRenderer_internal.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // receives nothing.
 
 #include "InputFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITestTools.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reading helpers shared by the clip and controller loaders: warnings in the scene loader's
-// form (`file: /json/path: message`) and a check for unknown keys.
+// Reading an asset document that is not a scene (clips, controllers, meshes, materials,
+// textures): warnings in the scene loader's form (`file: /json/path: message`) and a check
+// for unknown keys.
 
 #include <initializer_list>
 #include <memory>
@@ -8,8 +9,6 @@
 #include <string_view>
 
 #include "platform/reflect/FieldTraits.h"
-
-namespace anim_detail {
 
 class DocReader final : public FieldReader {
  public:
@@ -31,5 +30,3 @@ class DocReader final : public FieldReader {
  private:
   const std::string& file_;
 };
-
-}  // namespace anim_detail

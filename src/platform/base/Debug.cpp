@@ -1,4 +1,4 @@
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,7 +8,7 @@
 // pixels; a phone's backend sets them, desktop targets leave them at 0. SafeArea fits a
 // screen's controls inside them.
 
-#include "platform/ui/RectTransform.h"
+#include "platform/base/Rect.h"
 
 class Screen {
  public:

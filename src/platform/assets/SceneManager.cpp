@@ -1,9 +1,11 @@
-#include "platform/scene/SceneManager.h"
+#include "platform/assets/SceneManager.h"
 
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/base/Debug.h"
+#include "platform/scene/ActiveScene.h"
+#include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
 
@@ -16,7 +18,6 @@ struct PendingLoad {
 };
 
 struct State {
-  std::unique_ptr<Scene> active = std::make_unique<Scene>("empty", true);
   std::vector<std::string> buildList;
   PendingLoad pending;
 };
@@ -44,21 +45,30 @@ bool ValidIndex(int buildIndex) {
   return false;
 }
 
-// Old scene out first (its OnDestroy still sees it as active), then the new one in.
 void Replace(const nlohmann::json& document, const std::string& file, const std::string& name,
              int buildIndex) {
-  State& s = S();
-  s.active->Clear();
-  s.active = std::make_unique<Scene>(name, true);
-  s.active->buildIndex = buildIndex;
-  SceneLoader::Build(document, file, *s.active);
-  if (SceneManager::sceneLoaded) SceneManager::sceneLoaded(*s.active);
+  Scene& scene = ActiveScene::Replace(name);
+  scene.buildIndex = buildIndex;
+  SceneLoader::Build(document, file, scene);
+  if (SceneManager::sceneLoaded) SceneManager::sceneLoaded(scene);
 }
+
+// Finished resource loads and a pending scene load take effect in their place of the frame.
+class LoadSystem final : public EngineSystem {
+ public:
+  LoadSystem() { PlayerLoop::AddSystem(this); }
+  void FinishLoads() override {
+    Resources::ProcessCompletions(PlayerLoop::deterministicLoads);
+    SceneManager::ProcessPendingLoad(PlayerLoop::deterministicLoads);
+  }
+};
+
+LoadSystem g_loadSystem;
 
 }  // namespace
 
 Scene* SceneManager::GetActiveScene() {
-  return S().active.get();
+  return ActiveScene::Get();
 }
 
 bool SceneManager::LoadBuildList() {
@@ -150,8 +160,6 @@ void SceneManager::ProcessPendingLoad(bool wait) {
 }
 
 void SceneManager::Shutdown() {
-  State& s = S();
-  s.pending = {};
-  s.active->Clear();
-  s.active = std::make_unique<Scene>("empty", true);
+  S().pending = {};
+  ActiveScene::Replace("empty");
 }

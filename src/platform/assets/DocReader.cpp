@@ -1,9 +1,7 @@
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
-
-namespace anim_detail {
+#include "platform/base/Debug.h"
 
 void DocReader::Warn(std::string_view jsonPath, std::string_view message) {
   ++warnings;
@@ -36,5 +34,3 @@ bool DocReader::ExpectObject(const Json& value, const std::string& path) {
   Warn(path, "expected an object, got " + field_detail::KindOfJson(value));
   return false;
 }
-
-}  // namespace anim_detail

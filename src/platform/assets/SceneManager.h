@@ -1,7 +1,8 @@
 #pragma once
 // Scenes by build index. `assets/scenes/build.json` lists the scene files in build order;
 // LoadSceneAsync replaces the current scene on a later frame: every object of the old one is
-// destroyed (their Refs go null) and the new one is built and woken.
+// destroyed (their Refs go null) and the new one is built and woken. The scene itself is
+// ActiveScene's; this is how scenes come from files.
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,7 @@ class SceneManager {
   static bool LoadSceneFromText(const std::string& text, const std::string& name);
   static bool loadPending();
 
-  // Player loop: finishes a pending asynchronous load once its file has been read.
+  // Finishes a pending asynchronous load once its file has been read (the frame loop calls it).
   static void ProcessPendingLoad(bool wait);
   // Destroys the active scene and leaves an empty one.
   static void Shutdown();
