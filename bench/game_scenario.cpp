@@ -22,9 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "CoinMachine.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/ItemCoin.h"

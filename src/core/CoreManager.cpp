@@ -1,11 +1,11 @@
 #include "core/CoreManager.h"
 
+#include "controls/ControlManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/SkinsManager.h"

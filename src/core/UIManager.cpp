@@ -1,7 +1,7 @@
 #include "core/UIManager.h"
 
+#include "controls/ControlManager.h"
 #include "core/UIAnimation.h"
-#include "input/ControlManager.h"
 #include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"

@@ -4,9 +4,8 @@
 #include <array>
 
 #include "analytics/ABTestLogic.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "look/WeatherManager.h"
 #include "platform/app/Application.h"
 #include "platform/assets/SceneManager.h"
@@ -21,6 +20,7 @@
 #include "publisher/PublisherSdk.h"
 #include "save/DataGame.h"
 #include "save/DataUser.h"
+#include "view/CameraManager.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "economy/CurrencyManager.h"
 
-#include "audio/AudioManager.h"
 #include "core/Counts.h"
 #include "economy/GameCurrencyUI.h"
 #include "menus/ShopMoreCurrency.h"
@@ -8,6 +7,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 void CurrencyManager::Awake() {
   Instance = this;

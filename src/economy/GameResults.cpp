@@ -4,15 +4,13 @@
 #include <string>
 
 #include "analytics/ServiceManager.h"
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "platform/anim/Animator.h"
@@ -32,6 +30,8 @@
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
 #include "save/SkinInUse.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
 
 using FinishResult = IngameLogic::FinishResult;
 

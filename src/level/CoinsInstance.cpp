@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "economy/CurrencyManager.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/Object.h"
 #include "save/DataUser.h"
 #include "save/SkinInUse.h"
+#include "sound/AudioManager.h"
 
 namespace {
 // Room for the start coins that join the pool besides the pool's own coins.

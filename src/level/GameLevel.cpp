@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "camera/CameraFollow.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "level/CoinsInstance.h"
@@ -24,6 +23,7 @@
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "view/CameraFollow.h"
 
 namespace {
 

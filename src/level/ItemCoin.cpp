@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
+#include "sound/AudioManager.h"
 
 namespace {
 constexpr float kMass = 1000.0f;

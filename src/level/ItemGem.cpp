@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
@@ -16,6 +15,7 @@
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+#include "sound/AudioManager.h"
 
 namespace {
 constexpr float kHiddenScale = 0.01f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "level/SkinsManager.h"
@@ -14,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "sound/AudioManager.h"
 
 void RoomThing::Awake() {
   thisObject = gameObject();

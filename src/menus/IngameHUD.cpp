@@ -1,9 +1,9 @@
 #include "menus/IngameHUD.h"
 
-#include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
 #include "core/UIManager.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "sound/AudioManager.h"
 
 void IngameHUD::SelectMenu() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);

@@ -1,14 +1,11 @@
 #include "menus/MainMenu.h"
 
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/GameCurrencyUI.h"
-#include "input/ControlManager.h"
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
 #include "menus/ShopMenu.h"
@@ -23,6 +20,9 @@
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataUser.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
+#include "view/CameraManager.h"
 
 namespace {
 

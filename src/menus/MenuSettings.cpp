@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
-#include "camera/CameraManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
@@ -25,6 +22,9 @@
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
+#include "view/CameraManager.h"
 
 namespace {
 

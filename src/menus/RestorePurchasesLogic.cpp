@@ -1,11 +1,11 @@
 #include "menus/RestorePurchasesLogic.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIManager.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
+#include "sound/AudioManager.h"
 
 void RestorePurchasesLogic::Awake() {
   Instance = this;

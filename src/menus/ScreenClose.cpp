@@ -1,11 +1,11 @@
 #include "menus/ScreenClose.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
 #include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "sound/AudioManager.h"
 
 void ScreenClose::Close() {
   const UIAnimation* screen = GetComponent<UIAnimation>();

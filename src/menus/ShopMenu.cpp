@@ -1,7 +1,6 @@
 #include "menus/ShopMenu.h"
 
 #include "analytics/ServiceManager.h"
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "save/DataManager.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
 

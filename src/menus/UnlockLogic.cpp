@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "menus/MainMenu.h"
 #include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
@@ -14,6 +13,7 @@
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
 

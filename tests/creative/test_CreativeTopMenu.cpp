@@ -3,7 +3,6 @@
 // keeping touches off the machine, and a game reload that plays on.
 
 #include "analytics/ABTestLogic.h"
-#include "camera/CameraManager.h"
 #include "creative/CreativeTopMenu.h"
 #include "level/CoinsInstance.h"
 #include "look/WeatherManager.h"
@@ -20,6 +19,7 @@
 #include "save/DataGame.h"
 #include "save/DataUser.h"
 #include "support/GameFixture.h"
+#include "view/CameraManager.h"
 
 namespace {
 

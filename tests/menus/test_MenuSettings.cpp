@@ -2,7 +2,6 @@
 // check, haptics, the sliders' labels, the language lists and the privacy page.
 
 #include "MenusFixture.h"
-#include "camera/CameraManager.h"
 #include "menus/MenuSettings.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/camera/VirtualCamera.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UITestTools.h"
 #include "save/DataSettings.h"
+#include "view/CameraManager.h"
 
 namespace {
 

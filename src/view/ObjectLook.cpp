@@ -1,8 +1,8 @@
-#include "camera/ObjectLook.h"
+#include "view/ObjectLook.h"
 
-#include "camera/CameraManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Transform.h"
+#include "view/CameraManager.h"
 
 void ObjectLook::Awake() {
   thisTransform = transform();

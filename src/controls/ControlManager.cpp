@@ -1,4 +1,4 @@
-#include "input/ControlManager.h"
+#include "controls/ControlManager.h"
 
 #include <algorithm>
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "camera/CameraFollow.h"
-#include "camera/CameraManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "level/GameLevel.h"
@@ -17,6 +15,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "support/GameFixture.h"
+#include "view/CameraFollow.h"
+#include "view/CameraManager.h"
 
 namespace {
 

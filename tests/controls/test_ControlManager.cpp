@@ -1,8 +1,8 @@
 // The finger in a level: presses, slides that move the hand and drop coins, releases, taps,
 // and the input gate.
 
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/HelpLogic.h"

@@ -1,4 +1,4 @@
-#include "camera/CameraFollow.h"
+#include "view/CameraFollow.h"
 
 #include "platform/base/Debug.h"
 #include "platform/camera/CameraTargetGroup.h"

@@ -1,4 +1,4 @@
-#include "camera/CameraManager.h"
+#include "view/CameraManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <set>
 
-#include "audio/AmbientManager.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "save/DataSettings.h"
+#include "sound/AmbientManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

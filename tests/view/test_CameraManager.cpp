@@ -6,9 +6,6 @@
 
 #include <cmath>
 
-#include "camera/CameraFollow.h"
-#include "camera/CameraManager.h"
-#include "camera/ObjectLook.h"
 #include "core/SessionData.h"
 #include "creative/CreativeTopMenu.h"
 #include "platform/app/Application.h"
@@ -24,6 +21,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "support/EngineFixture.h"
+#include "view/CameraFollow.h"
+#include "view/CameraManager.h"
+#include "view/ObjectLook.h"
 
 namespace {
 

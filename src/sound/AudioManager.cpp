@@ -1,4 +1,4 @@
-#include "audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 #include "platform/audio/AudioListener.h"
 #include "platform/base/Debug.h"

@@ -1,4 +1,4 @@
-#include "audio/AmbientManager.h"
+#include "sound/AmbientManager.h"
 
 #include <algorithm>
 

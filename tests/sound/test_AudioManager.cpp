@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/device/Haptics.h"
+#include "sound/AudioManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
 #include "platform/audio/AudioRecorder.h"
 #include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
 #include "support/GameFixture.h"
 
 namespace {
