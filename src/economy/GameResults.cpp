@@ -110,8 +110,7 @@ void GameResults::ShowResults(bool) {
   } else {
     if (session != nullptr) {
       session->Fails += 1;
-      if (FailureMovesProgressOn(session->Fails,
-                                 session->LevelType == SessionData::LvlType::bonus))
+      if (FailureMovesProgressOn(session->Fails, session->LevelType == SessionData::LvlType::bonus))
         NextLevel();
     }
     PlayOutcome();

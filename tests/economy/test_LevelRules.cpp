@@ -38,8 +38,11 @@ TEST(LevelRules, GemRewardIsTheOutcomesFactorWithTheFractionDropped) {
   const struct {
     Result result;
     int caught, gems;
-  } cases[] = {{Result::win, 2, 6},      {Result::not_all, 3, 4}, {Result::no_coins, 5, 5},
-               {Result::thing_loosed, 3, 6}, {Result::win, 0, 0}};
+  } cases[] = {{Result::win, 2, 6},
+               {Result::not_all, 3, 4},
+               {Result::no_coins, 5, 5},
+               {Result::thing_loosed, 3, 6},
+               {Result::win, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(GemReward(c.result, c.caught), c.gems)
         << IngameLogic::FinishResultName(c.result) << " caught " << c.caught;
@@ -52,8 +55,8 @@ TEST(LevelRules, DifficultyRisesByTwoToItsCapAndFallsBySixToZero) {
     int before;
     bool success;
     int after;
-  } cases[] = {{4, true, 6},  {cap - 1, true, cap}, {cap, true, cap}, {8, false, 2},
-               {5, false, 0}, {0, false, 0}};
+  } cases[] = {{4, true, 6},  {cap - 1, true, cap}, {cap, true, cap},
+               {8, false, 2}, {5, false, 0},        {0, false, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(DifficultyAfter(c.before, c.success), c.after)
         << c.before << (c.success ? " after a success" : " after a failure");
