@@ -74,7 +74,7 @@ void MainMenu::UpdatePlayText() {
   const char* headline = done < total ? "room_collect" : "room_done";
   playText = "<size=45>" + Localization::Get(headline);
   playText = playText + "\n<size=80>" + Localization::Get("menu_play");
-  if (Text* label = text_play.get()) label->text = playText;
+  SetText(text_play, playText);
 }
 
 void MainMenu::HideMainMenu() {

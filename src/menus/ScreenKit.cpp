@@ -4,6 +4,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "audio/InterfaceSound.h"
-#include "platform/scene/Ref.h"
 
+template <typename T>
+class Ref;
 class Animator;
 class Button;
 class GameObject;
