@@ -8,6 +8,7 @@
 #include "economy/GameCurrencyUI.h"
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "menus/UnlockLogic.h"
 #include "platform/base/Debug.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr float kCheckFPSDelay = 1.5f;
 
 void PlaySelect() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ void MainMenu::UpdatePlayText() {
   const char* headline = done < total ? "room_collect" : "room_done";
   playText = "<size=45>" + Localization::Get(headline);
   playText = playText + "\n<size=80>" + Localization::Get("menu_play");
-  if (Text* label = text_play.get()) label->text = playText;
+  SetText(text_play, playText);
 }
 
 void MainMenu::HideMainMenu() {
@@ -142,7 +143,7 @@ void MainMenu::SelectSkins() {
 }
 
 void MainMenu::ShopOfferVisibility(bool value) {
-  if (GameObject* badge = obj_shop_offer.get()) badge->SetActive(value);
+  SetActive(obj_shop_offer, value);
 }
 
 int MainMenu::ButtonsCount() const {

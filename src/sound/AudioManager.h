@@ -16,6 +16,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
+#include "sound/InterfaceSound.h"
 
 class AudioManager : public Behaviour {
  public:
@@ -41,8 +42,9 @@ class AudioManager : public Behaviour {
   void Awake() override;
   void Update() override;
 
-  // A light haptic pulse, then `InterfaceClip[id]` (3 select, 2 close or back).
+  // A light haptic pulse, then `InterfaceClip[id]`.
   void PlayInterface(int id);
+  void PlayInterface(InterfaceSound sound) { PlayInterface(static_cast<int>(sound)); }
   void PlayCoinsAdd();
   void PlayCoinsDeduct();
   void PlayGemsAdd();
