@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/SessionData.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "save/DataCurrency.h"
 #include "save/DataGame.h"
 #include "save/DataProgress.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/device/ThreadSupport.h"
-#include "platform/storage/RegularFile.h"
+#include "platform/base/RegularFile.h"
+#include "platform/base/ThreadSupport.h"
 
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
   RegularFile read = ReadRegularFile(file);

@@ -1,9 +1,9 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/RegularFile.h"
 #include "platform/storage/StorageFiles_internal.h"
 #include "platform/storage/StorageSync.h"
 

@@ -1,9 +1,9 @@
 // Delayed calls by method name.
 
 #include "Recorder.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "support/EngineFixture.h"
 

@@ -1,8 +1,8 @@
 // Callback order and the rules of when each callback runs.
 
 #include "Recorder.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 PT_REGISTER_COMPONENT(Recorder, Behaviour);
