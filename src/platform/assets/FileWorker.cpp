@@ -21,6 +21,7 @@ struct OpenFile {
 }  // namespace
 
 #include "platform/device/ThreadSupport.h"
+#include "platform/reflect/DataJson.h"
 
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
   // Opened without blocking, so a FIFO with no writer is refused at once instead of waiting
@@ -59,9 +60,9 @@ bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& err
   return true;
 }
 
-bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error) {
+bool ParseJsonText(const std::string& text, DataDocument& out, std::string& error) {
   try {
-    out = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    JsonOf(out) = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     return true;
   } catch (const nlohmann::json::exception& e) {
     error = e.what();

@@ -8,7 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 
-bool FieldTraits<Rect>::Read(Rect& out, const Json& v, FieldReader& r, const std::string& path) {
+bool FieldTraits<Rect>::Read(Rect& out, DataView v, FieldReader& r, const std::string& path) {
   float values[4];
   size_t count = 0;
   if (!field_detail::ReadFloats(v, values, 4, 4, count)) {

@@ -48,8 +48,8 @@ struct Rect {
 template <>
 struct FieldTraits<Rect> : ValueClone<Rect> {
   static constexpr const char* kind = "rect";
-  static bool Read(Rect& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+  static bool Read(Rect& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Rect& v, DataWriter out) { out.Numbers({v.x, v.y, v.width, v.height}); }
 };
 
 // Where an object's rectangle lies: `rect` in its own pivot-relative coordinates, `toCanvas`
