@@ -10,6 +10,10 @@ const Json& Node(DataView v) {
   return JsonOf(v);
 }
 
+Json& Node(void* node) {
+  return *static_cast<Json*>(node);
+}
+
 }  // namespace
 
 bool DataView::IsNull() const {
@@ -111,14 +115,6 @@ std::string DataView::KindName() const {
       return "binary";
   }
 }
-
-namespace {
-
-Json& Node(void* node) {
-  return *static_cast<Json*>(node);
-}
-
-}  // namespace
 
 void DataWriter::Null() {
   Node(node_) = nullptr;

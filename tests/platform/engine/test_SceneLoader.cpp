@@ -127,7 +127,7 @@ TEST_F(SceneLoading, ReadsEveryFieldKindAndResolvesRefsBeforeAwake) {
             R"({"big":9000000000,"count":-7,"flag":true,"hand":{"ref":"Stage/Hand"},)"
             R"("label":"ünïcode","numbers":[1,2,3],"offset":[0.0,80.0,-50.0],)"
             R"("other":{"ref":"Stage"},"outcome":2,"peers":[{"ref":"Level"},{"ref":"Stage/Hand"}],)"
-            R"("speed":2.5,"spawn":"Things/lamp","tint":[1.0,0.501960813999176,0.0,1.0],)"
+            R"("spawn":"Things/lamp","speed":2.5,"tint":[1.0,0.501960813999176,0.0,1.0],)"
             R"("turn":[0.0,0.0,0.0,1.0]})");
 }
 
