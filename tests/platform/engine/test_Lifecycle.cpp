@@ -147,8 +147,11 @@ TEST_F(Lifecycle, BehaviourDestroyedDuringUpdateOfAnotherIsSkipped) {
   Recorder* r = AddRecorder(v, "v");
   killer->victim = v;
   Ref<Recorder> ref(r);
+  Journal::lines.clear();
   Step();
   EXPECT_FALSE(ref);
+  // Killed after its Start, before its turn to update.
+  EXPECT_EQ(Journal::Joined(), "v.Start v.OnDisable v.OnDestroy");
   Step();
 }
 
