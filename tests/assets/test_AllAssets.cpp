@@ -70,13 +70,13 @@ TEST(AllAssets, LoadWithoutWarnings) {
       EXPECT_NE(Resources::Load(kind->type, ResourcePath(rel, kind->ending)), nullptr) << rel;
     } else if (EndsWith(file, ".scene.json")) {
       std::string text, error;
-      nlohmann::json doc;
+      DataDocument doc;
       ASSERT_TRUE(ReadWholeFile(file, text, error) && ParseJsonText(text, doc, error)) << error;
       Scene check("check", false);  // dormant: validate without running the game
-      EXPECT_TRUE(SceneLoader::Build(doc, file, check).ok) << rel;
+      EXPECT_TRUE(SceneLoader::Build(doc.view(), file, check).ok) << rel;
     } else if (EndsWith(file, ".json")) {
       std::string text, error;
-      nlohmann::json doc;
+      DataDocument doc;
       EXPECT_TRUE(ReadWholeFile(file, text, error) && ParseJsonText(text, doc, error)) << error;
     }
     ++files;

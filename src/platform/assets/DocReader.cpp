@@ -19,18 +19,18 @@ std::shared_ptr<Asset> DocReader::LoadAsset(std::type_index type, const std::str
   return asset;
 }
 
-void DocReader::CheckKeys(const Json& object, const std::string& path,
+void DocReader::CheckKeys(DataView object, const std::string& path,
                           std::initializer_list<std::string_view> allowed) {
-  for (const auto& [key, value] : object.items()) {
+  object.ForEachMember([&](const std::string& key, DataView) {
     bool known = false;
     for (std::string_view k : allowed)
       known = known || k == key;
     if (!known) Warn(path + "/" + key, "unknown key");
-  }
+  });
 }
 
-bool DocReader::ExpectObject(const Json& value, const std::string& path) {
-  if (value.is_object()) return true;
-  Warn(path, "expected an object, got " + field_detail::KindOfJson(value));
+bool DocReader::ExpectObject(DataView value, const std::string& path) {
+  if (value.IsObject()) return true;
+  Warn(path, "expected an object, got " + value.KindName());
   return false;
 }

@@ -20,10 +20,10 @@ class DocReader final : public FieldReader {
                                    std::string_view jsonPath) override;
 
   // Each key of `object` not in `allowed` is a warning "unknown key".
-  void CheckKeys(const Json& object, const std::string& path,
+  void CheckKeys(DataView object, const std::string& path,
                  std::initializer_list<std::string_view> allowed);
   // False (with a warning) unless `value` is an object.
-  bool ExpectObject(const Json& value, const std::string& path);
+  bool ExpectObject(DataView value, const std::string& path);
 
   int warnings = 0;
 

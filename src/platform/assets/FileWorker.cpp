@@ -5,6 +5,7 @@
 
 #include "platform/base/RegularFile.h"
 #include "platform/base/ThreadSupport.h"
+#include "platform/reflect/DataJson.h"
 
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
   RegularFile read = ReadRegularFile(file);
@@ -24,9 +25,9 @@ bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& err
   }
 }
 
-bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error) {
+bool ParseJsonText(const std::string& text, DataDocument& out, std::string& error) {
   try {
-    out = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    JsonOf(out) = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     return true;
   } catch (const nlohmann::json::exception& e) {
     error = e.what();

@@ -45,8 +45,7 @@ bool ValidIndex(int buildIndex) {
   return false;
 }
 
-void Replace(const nlohmann::json& document, const std::string& file, const std::string& name,
-             int buildIndex) {
+void Replace(DataView document, const std::string& file, const std::string& name, int buildIndex) {
   Scene& scene = ActiveScene::Replace(name);
   scene.buildIndex = buildIndex;
   SceneLoader::Build(document, file, scene);
@@ -74,22 +73,23 @@ Scene* SceneManager::GetActiveScene() {
 bool SceneManager::LoadBuildList() {
   const std::string file = Resources::assetDirectory() + "/scenes/build.json";
   std::string text, error;
-  nlohmann::json doc;
-  if (!ReadWholeFile(file, text, error) || !ParseJsonText(text, doc, error)) {
+  DataDocument parsed;
+  if (!ReadWholeFile(file, text, error) || !ParseJsonText(text, parsed, error)) {
     Debug::LogWarning("SceneManager: cannot read the build list: ", error);
     return false;
   }
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+  const DataView list = parsed.view().Member("scenes");
+  if (!list.IsArray()) {
     Debug::LogWarning(file, ": expected { \"scenes\": [ \"scenes/name.scene.json\", ... ] }");
     return false;
   }
   std::vector<std::string> scenes;
-  for (const auto& entry : doc["scenes"]) {
-    if (!entry.is_string()) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].IsString()) {
       Debug::LogWarning(file, ": every entry of \"scenes\" is a path");
       return false;
     }
-    scenes.push_back(entry.get<std::string>());
+    scenes.push_back(list[i].String());
   }
   SetBuildList(std::move(scenes));
   return true;
@@ -128,18 +128,18 @@ bool SceneManager::LoadScene(int buildIndex) {
     Debug::LogError("SceneManager: cannot load scene ", buildIndex, ": ", job.error);
     return false;
   }
-  Replace(job.document, job.file, SceneName(job.file), buildIndex);
+  Replace(job.document.view(), job.file, SceneName(job.file), buildIndex);
   return true;
 }
 
 bool SceneManager::LoadSceneFromText(const std::string& text, const std::string& name) {
-  nlohmann::json doc;
+  DataDocument doc;
   std::string error;
   if (!ParseJsonText(text, doc, error)) {
     Debug::LogError("SceneManager: scene ", name, ": ", error);
     return false;
   }
-  Replace(doc, name, name, -1);
+  Replace(doc.view(), name, name, -1);
   return true;
 }
 
@@ -156,7 +156,7 @@ void SceneManager::ProcessPendingLoad(bool wait) {
     Debug::LogError("SceneManager: cannot load scene ", p.buildIndex, ": ", job->error);
     return;
   }
-  Replace(job->document, job->file, SceneName(job->file), p.buildIndex);
+  Replace(job->document.view(), job->file, SceneName(job->file), p.buildIndex);
 }
 
 void SceneManager::Shutdown() {

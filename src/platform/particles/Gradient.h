@@ -43,6 +43,6 @@ class Gradient {
 template <>
 struct FieldTraits<Gradient> : ValueClone<Gradient> {
   static constexpr const char* kind = "gradient";
-  static bool Read(Gradient& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Gradient& v);
+  static bool Read(Gradient& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Gradient& v, DataWriter out);
 };
