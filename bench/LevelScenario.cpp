@@ -8,16 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "controls/ControlManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/RoomThing.h"
 #include "look/WeatherManager.h"
 #include "menus/MainMenu.h"
 #include "platform/app/Backend.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
@@ -27,10 +29,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "platform/ui/Screen.h"
 #include "save/DataUser.h"
 #include "support/AllocationCounter.h"
 

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LevelScenario.h"
-#include "platform/device/ThreadSupport.h"
+#include "platform/base/ThreadSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "level/TrayCount.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "support/AllocationCounter.h"
 

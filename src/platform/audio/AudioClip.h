@@ -23,6 +23,8 @@ class AudioClip : public Asset {
 
   // Interleaved left/right samples.
   explicit AudioClip(std::vector<int16_t> samples);
+  // The device's copy points into the samples and halts its channels when freed: it goes first,
+  // so a sound still playing never reads freed samples.
   ~AudioClip() override;
 
   // Decodes WAV (PCM 8/16/24/32-bit or float) bytes at once. OGG Vorbis bytes are checked and
