@@ -16,6 +16,8 @@ constexpr int kMinBodiesToShare = 48;
 // rad/s): under the sleep thresholds, over what a resting pile's solve leaves over.
 constexpr btScalar kGuestWakeSpeed = 0.3f;
 constexpr btScalar kGuestWakeSpin = 0.5f;
+// Points slower across their normal than this (units/s) are at rest, for friction.
+constexpr btScalar kRestingSlide = 0.25f;
 // The modes this solver follows Bullet in; any other goes to Bullet's solver.
 constexpr int kOwnModes = SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS;
 // Room for a full pool of 512 coins on the machine, so that play never grows the buffers.
@@ -43,12 +45,13 @@ void FrictionSide(const btRigidBody* body, const btVector3& axis, const btVector
 // to both sides. Bullet's arithmetic in Bullet's order, so results match its solver's; inline,
 // and without the residual Bullet works out for an early stop this solver never makes.
 template <bool kUpperLimit>
-inline void SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline void SolveRow(ContactSolver::Motion& a, ContactSolver::Motion& b,
+                     btSolverConstraint& c) {
   btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
-  const btScalar alongA = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
-                          c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
-  const btScalar alongB = c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
-                          c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+  const btScalar alongA =
+      c.m_contactNormal1.dot(a.linear) + c.m_relpos1CrossNormal.dot(a.angular);
+  const btScalar alongB =
+      c.m_contactNormal2.dot(b.linear) + c.m_relpos2CrossNormal.dot(b.angular);
   delta -= alongA * c.m_jacDiagABInv;
   delta -= alongB * c.m_jacDiagABInv;
   const btScalar sum = c.m_appliedImpulse + delta;
@@ -61,8 +64,8 @@ inline void SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint&
   } else {
     c.m_appliedImpulse = sum;
   }
-  a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, delta);
-  b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, delta);
+  a.Apply(c.m_contactNormal1, c.m_angularComponentA, delta);
+  b.Apply(c.m_contactNormal2, c.m_angularComponentB, delta);
 }
 
 }  // namespace
@@ -82,6 +85,7 @@ ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers), progress
   dynamic_.reserve(kBodiesReserved);
   byStrip_.reserve(kBodiesReserved);
   bodies_.reserve(kBodiesReserved);
+  motions_.reserve(kBodiesReserved);
   stripOf_.reserve(kBodiesReserved);
   centres_.reserve(kBodiesReserved);
   sorted_.reserve(kBodiesReserved);
@@ -123,6 +127,7 @@ void ContactSolver::Solve() {
   }
   AddGuests();
   bodies_.resize(dynamic_.size());
+  motions_.resize(dynamic_.size());
   for (Strip& s : strips_) {
     s.manifolds.clear();
     s.contacts.clear();
@@ -339,6 +344,7 @@ void ContactSolver::InitBodies(const Strip& strip) {
     btRigidBody& rb = *dynamic_[i];
     btSolverBody& body = bodies_[i];
     initSolverBody(&body, &rb, dt);
+    motions_[i] = Motion::Of(body);
     // The world gives only awake bodies their weight.
     if (rb.getActivationState() == ISLAND_SLEEPING)
       body.m_externalForceImpulse += rb.getGravity() * dt;
@@ -368,6 +374,8 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
   };
   btSolverBody& bodyA = side(a, o0, moving0);
   btSolverBody& bodyB = side(b, o1, moving1);
+  Motion& motionA = MotionOf(strip, a);
+  Motion& motionB = MotionOf(strip, b);
   for (int j = 0; j < manifold.getNumContacts(); ++j) {
     btManifoldPoint& cp = manifold.getContactPoint(j);
     if (cp.getDistance() > manifold.getContactProcessingThreshold()) continue;
@@ -383,32 +391,64 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
     bodyB.getVelocityInLocalPointNoDelta(relPos2, vel2);
     const btVector3 vel = vel1 - vel2;
     const btScalar relVel = cp.m_normalWorldOnB.dot(vel);
-    SetUpContact(contact, bodyA, bodyB, cp, relPos1, relPos2);
+    SetUpContact(contact, bodyA, bodyB, motionA, motionB, cp, relPos1, relPos2);
 
-    // Friction along the sliding, or any direction across the normal when there is none; with
-    // two directions also across that, so that a coin at rest holds in every direction.
     contact.m_frictionIndex = static_cast<int>(strip.frictions.size());
-    cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * relVel;
-    const btScalar lateral = cp.m_lateralFrictionDir1.length2();
-    if (lateral > SIMD_EPSILON) {
-      cp.m_lateralFrictionDir1 *= 1.f / btSqrt(lateral);
-      cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(cp.m_normalWorldOnB);
-      cp.m_lateralFrictionDir2.normalize();
-    } else {
-      btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
-    }
+    btVector3 warm(0, 0, 0);
+    FrictionAxes(bodyA, bodyB, cp, vel - cp.m_normalWorldOnB * relVel, relPos1, relPos2, warm);
     for (int d = 0; d < (twoFrictionDirections_ ? 2 : 1); ++d) {
       btSolverConstraint& friction = strip.frictions.emplace_back();
       friction.m_frictionIndex = contactIndex;
       friction.m_solverBodyIdA = a;
       friction.m_solverBodyIdB = b;
-      SetUpFriction(friction, d == 0 ? cp.m_lateralFrictionDir1 : cp.m_lateralFrictionDir2, bodyA,
-                    bodyB, cp, relPos1, relPos2);
+      const btVector3& axis = d == 0 ? cp.m_lateralFrictionDir1 : cp.m_lateralFrictionDir2;
+      SetUpFriction(friction, axis, bodyA, bodyB, motionA, motionB, cp, relPos1, relPos2,
+                    warm.dot(axis) * info_.m_warmstartingFactor);
     }
   }
 }
 
-void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
+void ContactSolver::FrictionAxes(const btSolverBody& bodyA, const btSolverBody& bodyB,
+                                 btManifoldPoint& cp, const btVector3& lateral,
+                                 const btVector3& relPos1, const btVector3& relPos2,
+                                 btVector3& warm) const {
+  const btVector3& normal = cp.m_normalWorldOnB;
+  if (!twoFrictionDirections_) {
+    // Bullet's one direction: along the sliding, or any across the normal when there is none.
+    cp.m_lateralFrictionDir1 = lateral;
+    const btScalar length2 = lateral.length2();
+    if (length2 > SIMD_EPSILON) {
+      cp.m_lateralFrictionDir1 *= 1.f / btSqrt(length2);
+      cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(normal);
+      cp.m_lateralFrictionDir2.normalize();
+    } else {
+      btPlaneSpace1(normal, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+    }
+    return;
+  }
+  // A point at rest is held along axes set by its normal alone, starting from the impulse it
+  // carried last step: found anew each step along its drift, the hold never settled within
+  // the iterations, and resting coins crept. A sliding point is held against its sliding. The
+  // sliding is the bodies' own motion; their weight this step is for the hold to cancel.
+  btVector3 rest1, rest2;
+  btPlaneSpace1(normal, rest1, rest2);
+  warm = rest1 * cp.m_appliedImpulseLateral1 + rest2 * cp.m_appliedImpulseLateral2;
+  const btVector3 own = bodyA.m_linearVelocity + bodyA.m_angularVelocity.cross(relPos1) -
+                        bodyB.m_linearVelocity - bodyB.m_angularVelocity.cross(relPos2);
+  const btVector3 sliding = own - normal * normal.dot(own);
+  const btScalar slide2 = sliding.length2();
+  if (slide2 <= kRestingSlide * kRestingSlide) {
+    cp.m_lateralFrictionDir1 = rest1;
+    cp.m_lateralFrictionDir2 = rest2;
+    return;
+  }
+  cp.m_lateralFrictionDir1 = sliding / btSqrt(slide2);
+  cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(normal);
+  cp.m_lateralFrictionDir2.normalize();
+}
+
+void ContactSolver::SetUpContact(btSolverConstraint& c, const btSolverBody& bodyA,
+                                 const btSolverBody& bodyB, Motion& motionA, Motion& motionB,
                                  const btManifoldPoint& cp, const btVector3& relPos1,
                                  const btVector3& relPos2) {
   btRigidBody* rb0 = bodyA.m_originalBody;
@@ -447,21 +487,21 @@ void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btS
   }
 
   const btScalar penetration = cp.getDistance() + info_.m_linearSlop;
-  const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : btVector3(0, 0, 0);
-  const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : btVector3(0, 0, 0);
   c.m_friction = cp.m_combinedFriction;
-  btScalar restitution = restitutionCurve(normal.dot(vel1 - vel2), cp.m_combinedRestitution,
-                                          info_.m_restitutionVelocityThreshold);
-  if (restitution <= btScalar(0.)) restitution = 0.f;
+  // Coins do not bounce: the bodies' velocity at the point is needed only for what does.
+  btScalar restitution = 0.f;
+  if (cp.m_combinedRestitution > btScalar(0)) {
+    const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : btVector3(0, 0, 0);
+    const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : btVector3(0, 0, 0);
+    restitution = btMax(btScalar(0), restitutionCurve(normal.dot(vel1 - vel2),
+                                                      cp.m_combinedRestitution,
+                                                      info_.m_restitutionVelocityThreshold));
+  }
 
   // Warm start from the impulse the point carried last step.
   c.m_appliedImpulse = cp.m_appliedImpulse * info_.m_warmstartingFactor;
-  if (rb0)
-    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(),
-                               c.m_angularComponentA, c.m_appliedImpulse);
-  if (rb1)
-    bodyB.internalApplyImpulse(-c.m_contactNormal2 * bodyB.internalGetInvMass(),
-                               -c.m_angularComponentB, -(btScalar)c.m_appliedImpulse);
+  motionA.Apply(c.m_contactNormal1, c.m_angularComponentA, c.m_appliedImpulse);
+  motionB.Apply(c.m_contactNormal2, c.m_angularComponentB, c.m_appliedImpulse);
   c.m_appliedPushImpulse = 0.f;
 
   const btScalar vel1Dotn =
@@ -487,18 +527,23 @@ void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btS
 
 void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
                                   const btSolverBody& bodyA, const btSolverBody& bodyB,
-                                  const btManifoldPoint& cp, const btVector3& relPos1,
-                                  const btVector3& relPos2) {
+                                  Motion& motionA, Motion& motionB, const btManifoldPoint& cp,
+                                  const btVector3& relPos1, const btVector3& relPos2,
+                                  btScalar warmImpulse) {
   btRigidBody* body0 = bodyA.m_originalBody;
   btRigidBody* body1 = bodyB.m_originalBody;
   f.m_friction = cp.m_combinedFriction;
   f.m_originalContactPoint = nullptr;
-  f.m_appliedImpulse = 0.f;
+  f.m_appliedImpulse = warmImpulse;
   f.m_appliedPushImpulse = 0.f;
   FrictionSide(body0, axis, relPos1, f.m_contactNormal1, f.m_relpos1CrossNormal,
                f.m_angularComponentA);
   FrictionSide(body1, -axis, relPos2, f.m_contactNormal2, f.m_relpos2CrossNormal,
                f.m_angularComponentB);
+  if (warmImpulse != btScalar(0)) {
+    motionA.Apply(f.m_contactNormal1, f.m_angularComponentA, warmImpulse);
+    motionB.Apply(f.m_contactNormal2, f.m_angularComponentB, warmImpulse);
+  }
   btScalar denom0 = 0.f, denom1 = 0.f;
   if (body0) denom0 = body0->getInvMass() + axis.dot(f.m_angularComponentA.cross(relPos1));
   if (body1) denom1 = body1->getInvMass() + axis.dot((-f.m_angularComponentB).cross(relPos2));
@@ -520,14 +565,14 @@ void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
 }
 
 void ContactSolver::SolveStrip(Strip& strip) {
-  for (const btSolverConstraint& c : strip.contacts)
-    SolveRow<false>(BodyOf(strip, c.m_solverBodyIdA), BodyOf(strip, c.m_solverBodyIdB), c);
+  for (btSolverConstraint& c : strip.contacts)
+    SolveRow<false>(MotionOf(strip, c.m_solverBodyIdA), MotionOf(strip, c.m_solverBodyIdB), c);
   for (btSolverConstraint& f : strip.frictions) {
     const btScalar total = strip.contacts[static_cast<size_t>(f.m_frictionIndex)].m_appliedImpulse;
     if (total <= btScalar(0)) continue;
     f.m_lowerLimit = -(f.m_friction * total);
     f.m_upperLimit = f.m_friction * total;
-    SolveRow<true>(BodyOf(strip, f.m_solverBodyIdA), BodyOf(strip, f.m_solverBodyIdB), f);
+    SolveRow<true>(MotionOf(strip, f.m_solverBodyIdA), MotionOf(strip, f.m_solverBodyIdB), f);
   }
 }
 
@@ -535,11 +580,20 @@ void ContactSolver::WriteBack(Strip& strip) {
   for (const btSolverConstraint& c : strip.contacts) {
     auto* point = static_cast<btManifoldPoint*>(c.m_originalContactPoint);
     point->m_appliedImpulse = c.m_appliedImpulse;
-    point->m_appliedImpulseLateral1 =
+    const btScalar lateral1 =
         strip.frictions[static_cast<size_t>(c.m_frictionIndex)].m_appliedImpulse;
-    if (twoFrictionDirections_)
-      point->m_appliedImpulseLateral2 =
-          strip.frictions[static_cast<size_t>(c.m_frictionIndex) + 1].m_appliedImpulse;
+    point->m_appliedImpulseLateral1 = lateral1;
+    if (!twoFrictionDirections_) continue;
+    // Kept along the axes of a point at rest, whatever axes held it this step, for the next
+    // step's start.
+    const btScalar lateral2 =
+        strip.frictions[static_cast<size_t>(c.m_frictionIndex) + 1].m_appliedImpulse;
+    const btVector3 hold =
+        point->m_lateralFrictionDir1 * lateral1 + point->m_lateralFrictionDir2 * lateral2;
+    btVector3 rest1, rest2;
+    btPlaneSpace1(point->m_normalWorldOnB, rest1, rest2);
+    point->m_appliedImpulseLateral1 = hold.dot(rest1);
+    point->m_appliedImpulseLateral2 = hold.dot(rest2);
   }
 }
 
@@ -547,6 +601,8 @@ void ContactSolver::WriteBackBodies(const Strip& strip) {
   for (int i = strip.firstBody; i < strip.lastBody; ++i) {
     btSolverBody& body = bodies_[i];
     btRigidBody& rb = *dynamic_[i];
+    body.m_deltaLinearVelocity = motions_[i].linear;
+    body.m_deltaAngularVelocity = motions_[i].angular;
     body.writebackVelocity();
     const btVector3 linear = body.m_linearVelocity + body.m_externalForceImpulse;
     const btVector3 angular = body.m_angularVelocity + body.m_externalTorqueImpulse;

@@ -41,6 +41,23 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   int strips() const { return stripCount_; }
   int crossContacts() const { return static_cast<int>(cross().contacts.size()); }
 
+  // What the iterations read and write of a body, in one cache line: the change of its
+  // velocity so far, and how an impulse changes it (zero for a static or kinematic side).
+  struct alignas(64) Motion {
+    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+    btVector3 invMass{0, 0, 0}, angularFactor{0, 0, 0};
+    static Motion Of(const btSolverBody& body) {
+      Motion m;
+      m.invMass = body.internalGetInvMass() * body.m_linearFactor;
+      m.angularFactor = body.m_angularFactor;
+      return m;
+    }
+    void Apply(const btVector3& linearAxis, const btVector3& angularAxis, btScalar impulse) {
+      linear += linearAxis * invMass * impulse;
+      angular += angularAxis * (impulse * angularFactor);
+    }
+  };
+
  private:
   struct Strip {
     // Its bodies, [firstBody, lastBody) of dynamic_ and bodies_: the thread that solves the
@@ -51,6 +68,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
     // Stands in for every static or kinematic side: rows leave it at rest, and each strip has
     // its own so that threads never share one.
     btSolverBody fixed;
+    Motion fixedMotion;
   };
 
   static void RunThread(void* self, int thread);
@@ -71,18 +89,24 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   static void SortContacts(Strip& strip);
   void InitBodies(const Strip& strip);
   void Convert(Strip& strip, btPersistentManifold& manifold);
-  void SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
-                    const btManifoldPoint& cp, const btVector3& relPos1, const btVector3& relPos2);
+  void SetUpContact(btSolverConstraint& c, const btSolverBody& bodyA, const btSolverBody& bodyB,
+                    Motion& motionA, Motion& motionB, const btManifoldPoint& cp,
+                    const btVector3& relPos1, const btVector3& relPos2);
+  // The point's friction axes, and with two directions the hold it carried last step.
+  void FrictionAxes(const btSolverBody& bodyA, const btSolverBody& bodyB, btManifoldPoint& cp,
+                    const btVector3& lateral, const btVector3& relPos1, const btVector3& relPos2,
+                    btVector3& warm) const;
   void SetUpFriction(btSolverConstraint& f, const btVector3& axis, const btSolverBody& bodyA,
-                     const btSolverBody& bodyB, const btManifoldPoint& cp, const btVector3& relPos1,
-                     const btVector3& relPos2);
+                     const btSolverBody& bodyB, Motion& motionA, Motion& motionB,
+                     const btManifoldPoint& cp, const btVector3& relPos1, const btVector3& relPos2,
+                     btScalar warmImpulse);
   void SolveStrip(Strip& strip);
   void WriteBack(Strip& strip);
   void WriteBackBodies(const Strip& strip);
   // Strips of one parity this thread takes, in turn.
   template <typename F>
   void ForEachOwnStrip(int thread, int parity, F&& f);
-  btSolverBody& BodyOf(Strip& strip, int id) { return id >= 0 ? bodies_[id] : strip.fixed; }
+  Motion& MotionOf(Strip& strip, int id) { return id >= 0 ? motions_[id] : strip.fixedMotion; }
   Strip& cross() { return strips_.back(); }
   const Strip& cross() const { return strips_.back(); }
 
@@ -99,6 +123,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   std::vector<btPersistentManifold*> manifolds_;
   std::vector<btRigidBody*> dynamic_, byStrip_;
   std::vector<btSolverBody> bodies_;
+  std::vector<Motion> motions_;  // by body, beside bodies_
   std::vector<int> stripOf_;  // by body
   std::vector<float> centres_, sorted_;
   std::vector<Strip> strips_;  // the strips, then the contacts across strips
