@@ -59,12 +59,20 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   };
 
  private:
+  // The friction rows of a manifold's contact rows, which are [firstContact, +contacts): their
+  // limit follows the sum of those rows' impulses. The axes they hold along (the third row, if
+  // any, turns about the normal).
+  struct Patch {
+    btVector3 axis1, axis2, normal;
+    int firstContact = 0, contacts = 0, firstFriction = 0, frictions = 0;
+  };
   struct Strip {
     // Its bodies, [firstBody, lastBody) of dynamic_ and bodies_: the thread that solves the
     // strip sets them up and writes them back, so that they stay in its core's cache.
     int firstBody = 0, lastBody = 0;
     std::vector<btPersistentManifold*> manifolds;
     std::vector<btSolverConstraint> contacts, frictions;
+    std::vector<Patch> patches;
     // Stands in for every static or kinematic side: rows leave it at rest, and each strip has
     // its own so that threads never share one.
     btSolverBody fixed;
@@ -92,14 +100,23 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   void SetUpContact(btSolverConstraint& c, const btSolverBody& bodyA, const btSolverBody& bodyB,
                     Motion& motionA, Motion& motionB, const btManifoldPoint& cp,
                     const btVector3& relPos1, const btVector3& relPos2);
-  // The point's friction axes, and with two directions the hold it carried last step.
-  void FrictionAxes(const btSolverBody& bodyA, const btSolverBody& bodyB, btManifoldPoint& cp,
-                    const btVector3& lateral, const btVector3& relPos1, const btVector3& relPos2,
-                    btVector3& warm) const;
-  void SetUpFriction(btSolverConstraint& f, const btVector3& axis, const btSolverBody& bodyA,
-                     const btSolverBody& bodyB, Motion& motionA, Motion& motionB,
-                     const btManifoldPoint& cp, const btVector3& relPos1, const btVector3& relPos2,
+  // The two sides of a manifold: solver bodies (a kinematic one's own) and their motions.
+  struct Sides {
+    btSolverBody *bodyA, *bodyB;
+    Motion *motionA, *motionB;
+    int a, b;
+  };
+  // Friction of one point along Bullet's one direction, or of all of a manifold's points at
+  // their centre (two directions and a twist).
+  void PointFriction(Strip& strip, const Sides& sides, btManifoldPoint& cp, int contactIndex,
+                     const btVector3& relPos1, const btVector3& relPos2);
+  void PatchFriction(Strip& strip, const Sides& sides, const btVector3& originA,
+                     const btVector3& originB, int firstContact, int contacts);
+  void SetUpFriction(btSolverConstraint& f, const btVector3& axis, const Sides& sides,
+                     btScalar friction, const btVector3& relPos1, const btVector3& relPos2,
                      btScalar warmImpulse);
+  void SetUpTwist(btSolverConstraint& f, const btVector3& normal, const Sides& sides,
+                  btScalar friction, btScalar warmImpulse);
   void SolveStrip(Strip& strip);
   void WriteBack(Strip& strip);
   void WriteBackBodies(const Strip& strip);
