@@ -207,6 +207,10 @@ int main(int argc, char** argv) {
   Header("/def");
   PhysicsSettings oneThread;
   oneThread.contactThreads = 0;
+  // Helpers taken by the work as they once were by default, one for each 128 awake bodies, to
+  // show what they cost beside one thread.
+  PhysicsSettings helped;
+  helped.awakeBodiesPerHelper = 128;
   for (const std::string name : {"machine", "pile", "drop"}) {
     if (sceneList.find(name) == std::string::npos) continue;
     for (int coins : Numbers(counts)) {
@@ -220,8 +224,7 @@ int main(int argc, char** argv) {
         PrintRow(scene.name, "default Bullet", coins, def, nullptr);
       }
       if (runList.find("helpers") != std::string::npos)
-        PrintRow(scene.name, "ours, helpers", coins,
-                 RunEngine(scene, steps, PhysicsSettings{}, false), &def);
+        PrintRow(scene.name, "ours, helpers", coins, RunEngine(scene, steps, helped, false), &def);
       if (runList.find("one") != std::string::npos)
         PrintRow(scene.name, "ours, one thread", coins, RunEngine(scene, steps, oneThread, false),
                  &def);

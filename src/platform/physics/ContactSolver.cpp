@@ -51,13 +51,10 @@ void FrictionSide(const btRigidBody* body, const btVector3& axis, const btVector
 // to both sides. Bullet's arithmetic in Bullet's order, so results match its solver's; inline,
 // and without the residual Bullet works out for an early stop this solver never makes.
 template <bool kUpperLimit>
-inline void SolveRow(ContactSolver::Motion& a, ContactSolver::Motion& b,
-                     btSolverConstraint& c) {
+inline void SolveRow(ContactSolver::Motion& a, ContactSolver::Motion& b, btSolverConstraint& c) {
   btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
-  const btScalar alongA =
-      c.m_contactNormal1.dot(a.linear) + c.m_relpos1CrossNormal.dot(a.angular);
-  const btScalar alongB =
-      c.m_contactNormal2.dot(b.linear) + c.m_relpos2CrossNormal.dot(b.angular);
+  const btScalar alongA = c.m_contactNormal1.dot(a.linear) + c.m_relpos1CrossNormal.dot(a.angular);
+  const btScalar alongB = c.m_contactNormal2.dot(b.linear) + c.m_relpos2CrossNormal.dot(b.angular);
   delta -= alongA * c.m_jacDiagABInv;
   delta -= alongB * c.m_jacDiagABInv;
   const btScalar sum = c.m_appliedImpulse + delta;
@@ -380,8 +377,8 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
     initSolverBody(&moving, o, info_.m_timeStep);
     return moving;
   };
-  const Sides sides{&side(a, o0, moving0), &side(b, o1, moving1), &MotionOf(strip, a),
-                    &MotionOf(strip, b), a, b};
+  const Sides sides{
+      &side(a, o0, moving0), &side(b, o1, moving1), &MotionOf(strip, a), &MotionOf(strip, b), a, b};
   const btVector3& originA = o0->getWorldTransform().getOrigin();
   const btVector3& originB = o1->getWorldTransform().getOrigin();
   const int firstContact = static_cast<int>(strip.contacts.size());
@@ -395,8 +392,8 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
     contact.m_originalContactPoint = &cp;
     const btVector3 relPos1 = cp.getPositionWorldOnA() - originA;
     const btVector3 relPos2 = cp.getPositionWorldOnB() - originB;
-    SetUpContact(contact, *sides.bodyA, *sides.bodyB, *sides.motionA, *sides.motionB, cp,
-                 relPos1, relPos2);
+    SetUpContact(contact, *sides.bodyA, *sides.bodyB, *sides.motionA, *sides.motionB, cp, relPos1,
+                 relPos2);
     if (!twoFrictionDirections_) PointFriction(strip, sides, cp, contactIndex, relPos1, relPos2);
   }
   const int contacts = static_cast<int>(strip.contacts.size()) - firstContact;
@@ -430,8 +427,8 @@ void ContactSolver::PointFriction(Strip& strip, const Sides& sides, btManifoldPo
   btSolverConstraint& friction = strip.frictions.emplace_back();
   friction.m_solverBodyIdA = sides.a;
   friction.m_solverBodyIdB = sides.b;
-  SetUpFriction(friction, cp.m_lateralFrictionDir1, sides, cp.m_combinedFriction, relPos1,
-                relPos2, 0);
+  SetUpFriction(friction, cp.m_lateralFrictionDir1, sides, cp.m_combinedFriction, relPos1, relPos2,
+                0);
 }
 
 void ContactSolver::PatchFriction(Strip& strip, const Sides& sides, const btVector3& originA,
@@ -550,9 +547,9 @@ void ContactSolver::SetUpContact(btSolverConstraint& c, const btSolverBody& body
   if (cp.m_combinedRestitution > btScalar(0)) {
     const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : btVector3(0, 0, 0);
     const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : btVector3(0, 0, 0);
-    restitution = btMax(btScalar(0), restitutionCurve(normal.dot(vel1 - vel2),
-                                                      cp.m_combinedRestitution,
-                                                      info_.m_restitutionVelocityThreshold));
+    restitution =
+        btMax(btScalar(0), restitutionCurve(normal.dot(vel1 - vel2), cp.m_combinedRestitution,
+                                            info_.m_restitutionVelocityThreshold));
   }
 
   // Warm start from the impulse the point carried last step.
@@ -635,15 +632,14 @@ void ContactSolver::SetUpTwist(btSolverConstraint& f, const btVector3& normal, c
   f.m_contactNormal2.setZero();
   f.m_relpos1CrossNormal = body0 ? normal : btVector3(0, 0, 0);
   f.m_relpos2CrossNormal = body1 ? -normal : btVector3(0, 0, 0);
-  f.m_angularComponentA = body0 ? body0->getInvInertiaTensorWorld() * normal *
-                                      body0->getAngularFactor()
-                                : btVector3(0, 0, 0);
-  f.m_angularComponentB = body1 ? body1->getInvInertiaTensorWorld() * -normal *
-                                      body1->getAngularFactor()
-                                : btVector3(0, 0, 0);
-  const btScalar denom =
-      f.m_relpos1CrossNormal.dot(f.m_angularComponentA) +
-      f.m_relpos2CrossNormal.dot(f.m_angularComponentB);
+  f.m_angularComponentA =
+      body0 ? body0->getInvInertiaTensorWorld() * normal * body0->getAngularFactor()
+            : btVector3(0, 0, 0);
+  f.m_angularComponentB =
+      body1 ? body1->getInvInertiaTensorWorld() * -normal * body1->getAngularFactor()
+            : btVector3(0, 0, 0);
+  const btScalar denom = f.m_relpos1CrossNormal.dot(f.m_angularComponentA) +
+                         f.m_relpos2CrossNormal.dot(f.m_angularComponentB);
   f.m_jacDiagABInv = denom > SIMD_EPSILON ? kTwistStep * info_.m_sor / denom : btScalar(0);
   f.m_appliedImpulse = f.m_jacDiagABInv > 0 ? warmImpulse : btScalar(0);
   if (f.m_appliedImpulse != btScalar(0)) {

@@ -141,7 +141,7 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   std::vector<btRigidBody*> dynamic_, byStrip_;
   std::vector<btSolverBody> bodies_;
   std::vector<Motion> motions_;  // by body, beside bodies_
-  std::vector<int> stripOf_;  // by body
+  std::vector<int> stripOf_;     // by body
   std::vector<float> centres_, sorted_;
   std::vector<Strip> strips_;  // the strips, then the contacts across strips
   // Phases (the set-up, then each iteration, of its parity's round) each strip has finished,
