@@ -1,6 +1,11 @@
 #pragma once
-// The world's contact solver: Bullet's sequential impulses, the same rows with the same sums,
-// with the set-up and the iterations shared out over the step's helper threads.
+// The world's contact solver: Bullet's sequential impulses, with the set-up and the iterations
+// shared out over the step's helper threads. With Bullet's one friction direction it makes
+// Bullet's rows with Bullet's sums. With two (the world's mode) a manifold's friction acts at
+// the centre of its points, in two directions and a twist about the normal, limited by the sum
+// of the points' pushes: three friction rows a manifold instead of two a point. At rest its
+// axes are set by the normal alone and it starts from the hold of the step before, so that
+// static friction carries over instead of being found anew each step (resting coins crept).
 //
 // Bullet hands the islands over one by one, or all objects and contacts at once when it does not
 // split islands (what the world asks of it): they are gathered, the resting bodies and the
