@@ -38,8 +38,6 @@ void AmbientManager::Awake() {
   for (const Ref<AudioLowPassFilter>& f : lowPassFilter)
     f->cutoffFrequency = changeLowPassMin;
 
-  // The roles are class-wide: a reloaded scene starts from source 0 again.
-  soundCurID = 0;
   soundNextID = 1;
   UpdateClipID();
   NewAmbient();

@@ -35,10 +35,10 @@ class AmbientManager : public Behaviour {
 
   float changeUp = 0.0f;
   float changeDown = 0.0f;
-  static inline float changeSoundRange = 0.01f;
+  static constexpr float changeSoundRange = 0.01f;
   float changeLowPass = 0.0f;
-  static inline float changeLowPassRangeOn = 0.01f;
-  static inline float changeLowPassRangeOff = 0.015f;
+  static constexpr float changeLowPassRangeOn = 0.01f;
+  static constexpr float changeLowPassRangeOff = 0.015f;
   static constexpr float changeLowPassMin = 500.0f;
   static constexpr float changeLowPassMax = 16000.0f;
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "audio/InterfaceSound.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Prefab.h"
 #include "platform/audio/AudioClip.h"
@@ -41,8 +42,9 @@ class AudioManager : public Behaviour {
   void Awake() override;
   void Update() override;
 
-  // A light haptic pulse, then `InterfaceClip[id]` (3 select, 2 close or back).
+  // A light haptic pulse, then `InterfaceClip[id]`.
   void PlayInterface(int id);
+  void PlayInterface(InterfaceSound sound) { PlayInterface(static_cast<int>(sound)); }
   void PlayCoinsAdd();
   void PlayCoinsDeduct();
   void PlayGemsAdd();

@@ -12,6 +12,7 @@
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/HelpLogic.h"
+#include "platform/app/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Time.h"
 #include "save/DataCurrency.h"
@@ -29,6 +30,7 @@ const char* IngameLogic::FinishResultName(FinishResult result) {
     case FinishResult::not_all:
       return "not_all";
   }
+  PT_ASSERT(false && "a FinishResult outside the enumeration");
   return "win";
 }
 

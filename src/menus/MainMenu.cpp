@@ -1,7 +1,6 @@
 #include "menus/MainMenu.h"
 
 #include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
 #include "camera/CameraManager.h"
 #include "core/CoreManager.h"
 #include "core/SessionData.h"
@@ -11,6 +10,7 @@
 #include "input/ControlManager.h"
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "menus/UnlockLogic.h"
 #include "platform/app/Debug.h"
@@ -29,7 +29,7 @@ namespace {
 constexpr float kCheckFPSDelay = 1.5f;
 
 void PlaySelect() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void MainMenu::UpdatePlayText() {
   const char* headline = done < total ? "room_collect" : "room_done";
   playText = "<size=45>" + Localization::Get(headline);
   playText = playText + "\n<size=80>" + Localization::Get("menu_play");
-  if (Text* label = text_play.get()) label->text = playText;
+  SetText(text_play, playText);
 }
 
 void MainMenu::HideMainMenu() {
@@ -142,7 +142,7 @@ void MainMenu::SelectSkins() {
 }
 
 void MainMenu::ShopOfferVisibility(bool value) {
-  if (GameObject* badge = obj_shop_offer.get()) badge->SetActive(value);
+  SetActive(obj_shop_offer, value);
 }
 
 int MainMenu::ButtonsCount() const {

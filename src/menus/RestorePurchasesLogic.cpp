@@ -1,8 +1,7 @@
 #include "menus/RestorePurchasesLogic.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIManager.h"
-#include "platform/locale/Localization.h"
+#include "menus/ScreenKit.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
@@ -14,16 +13,11 @@ void RestorePurchasesLogic::Awake() {
 
 void RestorePurchasesLogic::ShowInfo(const char* term) {
   UIManager::ShowUI(UIManager::id::RestoreResult);
-  // The notice keeps following language changes when its label has a localiser.
-  if (LocalizedText* loc = loc_string.get()) {
-    loc->SetTerm(term);
-  } else if (Text* info = text_restore_info.get()) {
-    info->text = Localization::Get(term);
-  }
+  SetTerm(text_restore_info, term);
 }
 
 void RestorePurchasesLogic::RestorePurcahses() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   ShowInfo("restore_auto");
 }
 
@@ -33,7 +27,7 @@ void RestorePurchasesLogic::RestoreResultLeftTimer() {
 }
 
 void RestorePurchasesLogic::CloseRestoreResult() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   UIManager::HideUI(UIManager::id::RestoreResult);
 }
 

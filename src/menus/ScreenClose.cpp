@@ -1,8 +1,8 @@
 #include "menus/ScreenClose.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
+#include "menus/ScreenKit.h"
 #include "platform/app/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -11,7 +11,7 @@ void ScreenClose::Close() {
   const UIAnimation* screen = GetComponent<UIAnimation>();
   for (size_t i = 0; i < UIManager::uiAnim.size(); ++i) {
     if (screen != nullptr && UIManager::uiAnim[i].get() == screen) {
-      if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);
+      PlayInterface(InterfaceSound::close);
       UIManager::HideUI(static_cast<UIManager::id>(i));
       return;
     }

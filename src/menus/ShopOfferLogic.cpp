@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "platform/device/Haptics.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -42,7 +43,7 @@ void ShopOfferLogic::ResetNoAdsOffer() {
 }
 
 void ShopOfferLogic::CloseShopOffer() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);
+  PlayInterface(InterfaceSound::close);
   UIManager::HideUI(UIManager::id::ShopOffer);
 }
 
@@ -51,7 +52,7 @@ void ShopOfferLogic::PurchaseNoAds() {
 }
 
 void ShopOfferLogic::SetTextPriceNoAdsOffer(const std::string& price) {
-  if (Text* label = text_priceNoAdsOffer.get()) label->text = price;
+  SetText(text_priceNoAdsOffer, price);
 }
 
 void ShopOfferLogic::Reflect(TypeInfo<ShopOfferLogic>& t) {

@@ -207,7 +207,8 @@ void RoomManager::SelectRoom(int id) {
 }
 
 void RoomManager::UnlockRoom() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(0);
+  if (AudioManager* audio = AudioManager::Instance.get())
+    audio->PlayInterface(InterfaceSound::unlock);
   Ref<RoomManager> self(this);
   if (CurrencyManager* currency = CurrencyManager::Instance.get()) {
     currency->TryDeductGems(kUnlockPrice, [self] {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "audio/AmbientManager.h"
+#include "core/ClassWideState.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
@@ -35,15 +36,14 @@ const char* kFour =
 class AmbientTest : public EngineFixture {
  protected:
   AmbientTest() {
-    AmbientManager::isUsed.fill(false);
-    AmbientManager::curTrackID = 0;
-    AmbientManager::soundCurID = 0;
     Random::InitState(7);
     AudioRecorder::Clear();
   }
 
   // The settings live in the scene, so they come after it (the manager reads 1 until then).
+  // The scene has no run state to start the class-wide fields afresh, so a boot does it.
   void Boot(const std::string& tracks = kFour) {
+    ResetClassWideState();
     LoadScene(Scene(tracks));
     settings = GameObject::Create("Settings")->AddComponent<DataSettings>();
     DataSettings::data = settings;

@@ -1,8 +1,11 @@
 #pragma once
 // Logging for the whole game: Debug::Log, LogWarning and LogError write one line to stderr.
 // Tests capture the lines with a LogCapture to assert on the game's expected messages.
+// Bad data (a save, an asset, a datagram) is a warning and a fallback; a programmer error (a
+// broken invariant, a value no caller may pass) is a PT_ASSERT.
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -33,6 +36,16 @@ class Debug {
 
   static void Write(LogLevel level, std::string_view message);
 
+  // PT_ASSERT's failure: an error line naming the condition and its place; a debug build stops
+  // there, a release build goes on with false.
+  static bool AssertFailed(const char* condition, const char* file, int line) {
+    LogError("assertion failed: ", condition, " at ", file, ":", line);
+#ifndef NDEBUG
+    std::abort();
+#endif
+    return false;
+  }
+
   // Lines below this level are not printed to stderr (captures still see them).
   static void SetLogLevel(LogLevel level);
   static LogLevel GetLogLevel();
@@ -53,6 +66,11 @@ class Debug {
     }
   }
 };
+
+// A check of what the code itself guarantees. Its value is the condition, so a release build
+// can take a safe way out:  if (!PT_ASSERT(i < size)) return fallback;
+#define PT_ASSERT(condition) \
+  (static_cast<bool>(condition) ? true : Debug::AssertFailed(#condition, __FILE__, __LINE__))
 
 struct LogEntry {
   LogLevel level;
