@@ -129,18 +129,18 @@ Result RunEngine(const CoinScene& scene, int steps, const PhysicsSettings& setti
 
 void PrintRow(const char* scene, const char* label, int coins, const Result& r,
               const Result* base) {
-  std::printf("%-8s %-22s %5d %8.3f %8.3f %8.3f %7.3f %8.4f %8.4f %6.0f %6.0f %6ld", scene, label,
-              coins, r.mean, r.p99, r.cpu, r.cpuAfter, r.rest, r.jitter, r.awake, r.inPlay,
-              r.redropped);
+  std::printf("%-8s %-22s %5d %8.3f %8.3f %8.3f %7.3f %8.4f %7.1f %8.4f %6.0f %6.0f %6ld", scene,
+              label, coins, r.mean, r.p99, r.cpu, r.cpuAfter, r.rest, r.resting, r.jitter, r.awake,
+              r.inPlay, r.redropped);
   if (base != nullptr && base->mean > 0 && base->cpu > 0)
     std::printf(" %6.2f %6.2f", r.mean / base->mean, r.cpu / base->cpu);
   std::printf("\n");
 }
 
 void Header(const char* ratioName) {
-  std::printf("%-8s %-22s %5s %8s %8s %8s %7s %8s %8s %6s %6s %6s %6s %6s\n", "scene", "run",
-              "coins", "mean_ms", "p99_ms", "cpu_ms", "after", "rest", "jitter", "awake", "inplay",
-              "redrop", ratioName, "cpu");
+  std::printf("%-8s %-22s %5s %8s %8s %8s %7s %8s %7s %8s %6s %6s %6s %6s %6s\n", "scene", "run",
+              "coins", "mean_ms", "p99_ms", "cpu_ms", "after", "rest", "resting", "jitter", "awake",
+              "inplay", "redrop", ratioName, "cpu");
 }
 
 std::vector<int> Numbers(const std::string& list) {
@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
   std::printf(
       "0.02 s steps: %d warm-up, %d timed, fastest of %d runs. cpu_ms: the process's CPU time "
       "in a step (all threads); after: its helpers' CPU time between steps; rest: median "
-      "speed (u/s) of coins lying flat that have been no faster than %.1f u/s for %.0f s; "
+      "speed (u/s) of coins lying flat that have been no faster than %.1f u/s for %.0f s, "
+      "resting: how many a step; cpu: the CPU ratio to default Bullet's; "
       "jitter: mean speed of the machine's coins on the floor at z > %.0f\n\n",
       kWarmSteps, steps, gReps, static_cast<double>(kTouchSpeed),
       kUntouchedSteps * static_cast<double>(kStep), static_cast<double>(kRestZ));
