@@ -685,7 +685,9 @@ void ContactSolver::WriteBack(Strip& strip) {
       point(0).m_appliedImpulseLateral1 = f[0].m_appliedImpulse;
       continue;
     }
-    // The hold shared out over the points, along the axes its normal sets, for the next step.
+    // The hold shared out over the points, along the axes its normal sets, for the next step;
+    // the twist's share in the one field the manifold keeps with a point that nothing else here
+    // uses.
     const btScalar share = btScalar(1) / static_cast<btScalar>(p.contacts);
     const btVector3 hold =
         (p.axis1 * f[0].m_appliedImpulse + p.axis2 * f[1].m_appliedImpulse) * share;
