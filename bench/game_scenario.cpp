@@ -22,9 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "CoinMachine.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/ItemCoin.h"
@@ -32,8 +32,10 @@
 #include "look/WeatherManager.h"
 #include "menus/MainMenu.h"
 #include "platform/app/Backend.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
@@ -44,10 +46,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "platform/ui/Screen.h"
 #include "save/DataUser.h"
 #include "support/AllocationCounter.h"
 

@@ -18,7 +18,8 @@
 #include <CLI/CLI.hpp>
 
 #include "CoinMachine.h"
-#include "platform/app/Debug.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -26,7 +27,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ Each shot boots the game offscreen in its own data directory whose user store sa
 things of room 0 are done, so the menu's room shows that many and Play starts the level of the
 next thing. A fixed seed fixes the weather; a script taps Play for the level shots.
 
-  tools/screenshots.py [--game build/dev/src/app/pushtopia] [--out docs/screenshots]
+  tools/screenshots.py [--game build/dev/src/programs/pushtopia] [--out docs/screenshots]
 """
 
 import argparse
@@ -80,7 +80,7 @@ def run(game, out, work, shot):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", default=ROOT / "build/dev/src/app/pushtopia", type=pathlib.Path)
+    parser.add_argument("--game", default=ROOT / "build/dev/src/programs/pushtopia", type=pathlib.Path)
     parser.add_argument("--out", default=ROOT / "docs/screenshots", type=pathlib.Path)
     parser.add_argument("--only", nargs="*", help="names of the shots to render")
     parser.add_argument("-j", "--jobs", type=int, default=3)

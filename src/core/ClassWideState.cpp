@@ -1,11 +1,11 @@
 #include "core/ClassWideState.h"
 
-#include "audio/AmbientManager.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/LevelProgress.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "menus/ShopMenu.h"
+#include "sound/AmbientManager.h"
+#include "view/CameraManager.h"
 
 void ResetClassWideState() {
   AmbientManager::isUsed.fill(false);

@@ -1,6 +1,6 @@
 #include "core/StaticData.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 const char* StaticData::RewardTypeName(rewardType type) {
   switch (type) {

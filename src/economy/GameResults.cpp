@@ -3,8 +3,7 @@
 #include <string>
 
 #include "analytics/ServiceManager.h"
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
@@ -14,13 +13,12 @@
 #include "economy/Difficulty.h"
 #include "economy/LevelOutcome.h"
 #include "economy/LevelRewards.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "menus/ScreenKit.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
@@ -35,6 +33,8 @@
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
 #include "save/SkinInUse.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
 
 using FinishResult = IngameLogic::FinishResult;
 

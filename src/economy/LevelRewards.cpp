@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/StaticData.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "level/ItemCoin.h"
 
-#include "audio/AudioManager.h"
+#include <cmath>
+
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
@@ -13,6 +14,8 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
+#include "platform/scene/Time.h"
+#include "sound/AudioManager.h"
 
 namespace {
 constexpr float kMass = 1000.0f;

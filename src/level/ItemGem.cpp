@@ -1,19 +1,21 @@
 #include "level/ItemGem.h"
 
-#include "audio/AudioManager.h"
+#include <cmath>
+
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
 #include "level/ItemScale.h"
 #include "level/PieceRenderers.h"
 #include "level/SkinsManager.h"
+#include "platform/base/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Transform.h"
+#include "sound/AudioManager.h"
 
 void ItemGem::Awake() {
   thisTransform = transform();

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 

@@ -1,6 +1,6 @@
 #include "level/SkinsManager.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 
 bool FieldTraits<SkinsManager::Coins>::Read(SkinsManager::Coins& out, const Json& v, FieldReader& r,

@@ -4,6 +4,7 @@
 #include "core/UIManager.h"
 #include "menus/ScreenKit.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "sound/AudioManager.h"
 
 void IngameHUD::SelectMenu() {
   PlayInterface(InterfaceSound::close);

@@ -1,19 +1,17 @@
 #include "menus/MainMenu.h"
 
-#include "audio/AmbientManager.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/GameCurrencyUI.h"
-#include "input/ControlManager.h"
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
 #include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "menus/UnlockLogic.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -23,6 +21,9 @@
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataUser.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
+#include "view/CameraManager.h"
 
 namespace {
 

@@ -3,17 +3,14 @@
 #include <cstdio>
 #include <iterator>
 
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
-#include "camera/CameraManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
 #include "menus/QualityRule.h"
 #include "menus/RestorePurchasesLogic.h"
 #include "menus/ScreenKit.h"
-#include "platform/app/Debug.h"
 #include "platform/app/SystemInfo.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/OpenUrl.h"
 #include "platform/locale/Localization.h"
@@ -27,6 +24,9 @@
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
+#include "view/CameraManager.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
+#include "sound/AudioManager.h"
 
 void RestorePurchasesLogic::Awake() {
   Instance = this;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/NumberFormat.h"
@@ -15,6 +14,7 @@
 #include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
 #include "menus/ScreenKit.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "sound/AudioManager.h"
 
 void ScreenClose::Close() {
   const UIAnimation* screen = GetComponent<UIAnimation>();

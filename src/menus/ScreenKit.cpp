@@ -1,6 +1,5 @@
 #include "menus/ScreenKit.h"
 
-#include "audio/AudioManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
+#include "sound/AudioManager.h"
 
 void SetText(const Ref<Text>& label, std::string value) {
   if (Text* t = label.get()) t->text = std::move(value);

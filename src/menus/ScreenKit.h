@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "audio/InterfaceSound.h"
+#include "sound/InterfaceSound.h"
 
 template <typename T>
 class Ref;

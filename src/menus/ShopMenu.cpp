@@ -1,7 +1,6 @@
 #include "menus/ShopMenu.h"
 
 #include "analytics/ServiceManager.h"
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
@@ -11,7 +10,7 @@
 #include "menus/ScreenKit.h"
 #include "menus/ShopMoreCurrency.h"
 #include "menus/ShopOfferLogic.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "save/DataManager.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
 

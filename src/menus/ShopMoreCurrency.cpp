@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "platform/locale/Localization.h"
@@ -12,6 +11,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "sound/AudioManager.h"
 
 void ShopMoreCurrency::Awake() {
   Instance = this;

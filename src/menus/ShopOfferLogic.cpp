@@ -1,6 +1,5 @@
 #include "menus/ShopOfferLogic.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
 #include "menus/ScreenKit.h"
@@ -9,6 +8,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Text.h"
 #include "save/DataGame.h"
+#include "sound/AudioManager.h"
 
 void ShopOfferLogic::Awake() {
   Instance = this;

@@ -1,11 +1,13 @@
 #include "menus/UnlockLogic.h"
 
+#include <vector>
+
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "menus/MainMenu.h"
 #include "menus/ScreenKit.h"
 #include "menus/UnlockRule.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Text.h"
@@ -13,6 +15,7 @@
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/Time.h"
 #include "platform/storage/DataDirectory.h"
 

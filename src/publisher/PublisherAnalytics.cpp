@@ -1,6 +1,6 @@
 #include "publisher/PublisherAnalytics.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "publisher/AnalyticsKit.h"
 
 void PublisherAnalytics::OnGameStarted(const std::string& levelNumber) {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Time.h"
 

@@ -9,19 +9,19 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 
 namespace fs = std::filesystem;
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "audio/AmbientManager.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "menus/ShopMenu.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
+#include "sound/AmbientManager.h"
 #include "support/EngineFixture.h"
+#include "view/CameraManager.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/anim/AnimJson_internal.h"
-#include "platform/app/Debug.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Transform.h"
 
@@ -108,7 +108,7 @@ void InsertEvent(std::vector<ClipEvent>& events, ClipEvent e) {
 }
 
 // Reads one entry of "events"; false (with warnings) when it is left out.
-bool ReadEvent(ClipEvent& e, const Json& spec, anim_detail::DocReader& r, const std::string& at) {
+bool ReadEvent(ClipEvent& e, const Json& spec, DocReader& r, const std::string& at) {
   if (!r.ExpectObject(spec, at)) return false;
   r.CheckKeys(spec, at, {"time", "function", "arg"});
   bool ok = true;
@@ -192,7 +192,7 @@ bool AnimationClip::AddEvent(float time, std::string function, MethodArg arg) {
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc,
                                                        const std::string& file) {
-  anim_detail::DocReader r(file);
+  DocReader r(file);
   auto clip = std::make_shared<AnimationClip>();
   clip->file = file;
   if (!r.ExpectObject(doc, "")) return clip;

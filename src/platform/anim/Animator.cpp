@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Time.h"

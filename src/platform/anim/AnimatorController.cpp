@@ -1,13 +1,11 @@
 #include "platform/anim/AnimatorController.h"
 
-#include "platform/anim/AnimJson_internal.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetRef.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 
 namespace {
-
-using anim_detail::DocReader;
 
 [[maybe_unused]] const bool kLoaderRegistered = [] {
   Resources::RegisterLoader(typeid(AnimatorController), ".controller.json", true,

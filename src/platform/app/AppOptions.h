@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 struct AppOptions {
   // No window. With a screenshot to take (or --offscreen) frames are drawn offscreen;

@@ -10,6 +10,9 @@
 #include "platform/app/SystemInfo.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Screen.h"
+#include "platform/device/OpenUrl.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
@@ -18,10 +21,8 @@
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/storage/DataDirectory.h"
-#include "platform/ui/Screen.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -137,6 +138,7 @@ int Application::Run(const AppOptions& options, std::unique_ptr<Backend> backend
   const auto posedAs = SystemInfo::ParseGraphicsDevice(options.gfxApi);
   SystemInfo::SetGraphicsDeviceType(posedAs ? *posedAs : backend->graphicsDeviceType());
   offline_ = !IsOnlineRun(options, headless_);
+  OpenUrl::browserAvailable = !headless_ && !offline_;
   store_ = options.store;
   PlayerLoop::deterministicLoads = headless_;
   // Headless runs take touches from a script (none without --script); so does a window that

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"

@@ -13,8 +13,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 
 #ifndef PT_SOUND_DIR_DEFAULT
 #define PT_SOUND_DIR_DEFAULT "sounds"

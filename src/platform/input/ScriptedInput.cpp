@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/reflect/FieldTraits.h"
-#include "platform/scene/Math.h"
 
 struct GradientColorKey {
   Color color;

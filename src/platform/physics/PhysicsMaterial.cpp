@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/FieldTraits.h"
 #include "platform/reflect/TypeRegistry.h"
 

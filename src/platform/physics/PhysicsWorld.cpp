@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/Broadphase.h"
 #include "platform/physics/ContactSolver.h"
 #include "platform/physics/DiscContact.h"

@@ -156,6 +156,17 @@ bool FieldTraits<Vector4>::Read(Vector4& out, const Json& v, FieldReader& r,
   return ReadVector<4>(out, v, r, path, "[x, y, z, w]");
 }
 
+bool FieldTraits<Rect>::Read(Rect& out, const Json& v, FieldReader& r, const std::string& path) {
+  float values[4];
+  size_t count = 0;
+  if (!field_detail::ReadFloats(v, values, 4, 4, count)) {
+    WrongKind(r, path, "[x, y, width, height]", v);
+    return false;
+  }
+  out = {values[0], values[1], values[2], values[3]};
+  return true;
+}
+
 bool FieldTraits<Quaternion>::Read(Quaternion& out, const Json& v, FieldReader& r,
                                    const std::string& path) {
   float values[4];

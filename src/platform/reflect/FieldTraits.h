@@ -14,8 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Math.h"
+#include "platform/base/Rect.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class Asset;
@@ -122,6 +123,13 @@ struct FieldTraits<Quaternion> : ValueClone<Quaternion> {
   static constexpr const char* kind = "quaternion";
   static bool Read(Quaternion& out, const Json& v, FieldReader& r, const std::string& path);
   static Json Write(const Quaternion& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+// In data: [x, y, width, height].
+template <>
+struct FieldTraits<Rect> : ValueClone<Rect> {
+  static constexpr const char* kind = "rect";
+  static bool Read(Rect& out, const Json& v, FieldReader& r, const std::string& path);
+  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
 };
 // [r, g, b], [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>

@@ -10,13 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Material.h"
 
 namespace {
-
-using anim_detail::DocReader;
 
 std::shared_ptr<Texture> ReadTexture(const Json& value, DocReader& r, const std::string& at) {
   std::string path;

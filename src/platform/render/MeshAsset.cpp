@@ -12,14 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 
 namespace {
-
-using anim_detail::DocReader;
 
 // The keys of one part, read into a shape's fields; whatever is left over is unknown.
 class PartFields {

@@ -11,14 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/TextureRecipe.h"
 
 namespace {
-
-using anim_detail::DocReader;
 
 constexpr int kMaxTextureSize = 4096;
 constexpr int kMaxCubeSize = 1024;

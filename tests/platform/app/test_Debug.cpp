@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

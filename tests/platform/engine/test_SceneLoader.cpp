@@ -4,11 +4,11 @@
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -208,7 +208,7 @@ TEST_F(SceneLoading, AsyncLoadCompletesOnALaterFrameAndFailuresReachTheCallback)
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "broken.prefab.json"));
 
   // The template stays dormant; an instance lives in the scene.
-  GameObject* instance = Object::Instantiate(*level);
+  GameObject* instance = Object::Instantiate(level->root());
   EXPECT_EQ(instance->scene(), SceneManager::GetActiveScene());
   EXPECT_NE(level->root()->scene(), SceneManager::GetActiveScene());
 }

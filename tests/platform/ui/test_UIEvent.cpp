@@ -2,8 +2,8 @@
 // listeners, bad bindings, the event's own value, and cloning.
 
 #include "UIFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
