@@ -214,16 +214,6 @@ LevelFigures MeasureLevel(Backend* backend, ScriptedInput& finger, int coins, in
   return f;
 }
 
-int Helpers() {
-  return Physics::settings().contactThreads;
-}
-
-void SetHelpers(int helpers) {
-  PhysicsSettings settings = Physics::settings();
-  settings.contactThreads = helpers;
-  Physics::SetSettings(settings);
-}
-
 nlohmann::ordered_json LevelJson(const LevelFigures& f, bool drawn) {
   nlohmann::ordered_json j = {
       {"coins", f.coins},

@@ -45,11 +45,6 @@ void EnterLevel(Backend* backend);
 // Fills the machine to `coins`, settles, then times `frames` frames while the finger sweeps.
 LevelFigures MeasureLevel(Backend* backend, ScriptedInput& finger, int coins, int frames);
 
-// The physics step's helper threads, as the settings have them; SetHelpers(0) runs the step
-// on one thread, as a page without threads does.
-int Helpers();
-void SetHelpers(int helpers);
-
 nlohmann::ordered_json LevelJson(const LevelFigures& f, bool drawn);
 void PrintLevelHeader();
 void PrintLevel(const char* mode, const LevelFigures& f, bool drawn);

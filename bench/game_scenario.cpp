@@ -20,6 +20,7 @@
 #include "CoinMachine.h"
 #include "LevelScenario.h"
 #include "platform/app/Backend.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/QualitySettings.h"
 
 namespace {
@@ -84,8 +85,10 @@ int main(int argc, char** argv) {
 
   // The same levels with no helper threads, as a browser page or a phone saving battery runs.
   Figures oneThread = Figures::array();
-  const int helpers = Helpers();
-  SetHelpers(0);
+  const PhysicsSettings helped = Physics::settings();
+  PhysicsSettings alone = helped;
+  alone.contactThreads = 0;
+  Physics::SetSettings(alone);
   for (int coins : counts) {
     BootToMenu(nullptr);
     EnterLevel(nullptr);
@@ -93,8 +96,23 @@ int main(int argc, char** argv) {
     PrintLevel("one thread", f, false);
     oneThread.push_back(LevelJson(f, false));
   }
-  SetHelpers(helpers);
   out["headless_one_thread"] = oneThread;
+
+  // And with helpers taken as the work asks, one for each 128 awake bodies (by default a
+  // level takes none).
+  Figures withHelpers = Figures::array();
+  PhysicsSettings shared = helped;
+  shared.awakeBodiesPerHelper = 128;
+  Physics::SetSettings(shared);
+  for (int coins : counts) {
+    BootToMenu(nullptr);
+    EnterLevel(nullptr);
+    const LevelFigures f = MeasureLevel(nullptr, finger, coins, frames);
+    PrintLevel("helpers", f, false);
+    withHelpers.push_back(LevelJson(f, false));
+  }
+  Physics::SetSettings(helped);
+  out["headless_helpers"] = withHelpers;
   out["peak_rss_mb_headless"] = static_cast<double>(PeakResidentKb()) / 1024.0;
 
   std::printf("\nplain default Bullet world (the physics benchmark's machine), fastest of 3\n");

@@ -86,8 +86,8 @@ function levelTable(native, pages) {
   const byCoins = (list, coins) => (list || []).find((c) => c.coins === coins);
   for (const n of native.headless_one_thread) {
     const single = byCoins(pages.single['one thread'], n.coins);
-    const helped = byCoins(native.headless, n.coins);
-    const threaded = pages.threads ? byCoins(pages.threads.headless, n.coins) : undefined;
+    const helped = byCoins(native.headless_helpers, n.coins);
+    const threaded = pages.threads ? byCoins(pages.threads.helpers, n.coins) : undefined;
     const pair = (c) => (c ? `${fmt(c.frame_mean_ms)} / ${fmt(c.frame_p99_ms)}` : '-');
     const ratio = (a, b) => (a && b ? fmt(a.frame_mean_ms / b.frame_mean_ms) : '-');
     const allocs = [single, threaded].filter(Boolean).map((c) => fmt(c.allocations_per_frame)).join(' ');

@@ -1,6 +1,7 @@
 // The level-frame scenario of bench/game inside a page, which bench/web/run.sh opens in
 // headless Chromium: the same levels at 150, 300 and 600 coins, headless, first with the
-// physics step's helpers where the page has threads, then with none. One case per browser
+// physics step's helpers taken as bench/game takes them (one for each 128 awake bodies) where
+// the page has threads, then with none. One case per browser
 // task, so the page prints as it goes; the figures end in one line, "bench-web: {json}".
 
 #include <emscripten.h>
@@ -15,16 +16,28 @@
 
 #include "LevelScenario.h"
 #include "platform/base/ThreadSupport.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 
 using namespace level_scenario;
+
+// By default a level takes no helper: bench/game's "helpers" case takes one for each this
+// many awake bodies.
+constexpr int kBodiesPerHelper = 128;
 
 struct Case {
   const char* mode;
   int helpers;
   int coins;
 };
+
+void SetHelpers(int helpers) {
+  PhysicsSettings settings = Physics::settings();
+  settings.contactThreads = helpers;
+  settings.awakeBodiesPerHelper = kBodiesPerHelper;
+  Physics::SetSettings(settings);
+}
 
 struct Run {
   ScriptedInput* finger = nullptr;
@@ -71,7 +84,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   run.finger = &Prepare(PT_ASSET_DIR);
-  const int helpers = kThreadsAvailable ? Helpers() : 0;
+  const int helpers = kThreadsAvailable ? Physics::settings().contactThreads : 0;
   run.out["threads"] = kThreadsAvailable;
   run.out["helpers"] = helpers;
   run.out["frames"] = run.frames;
@@ -80,7 +93,7 @@ int main(int argc, char** argv) {
   PrintLevelHeader();
   if (helpers > 0) {
     for (int coins : counts)
-      run.cases.push_back({"headless", helpers, coins});
+      run.cases.push_back({"helpers", helpers, coins});
   }
   for (int coins : counts)
     run.cases.push_back({"one thread", 0, coins});
