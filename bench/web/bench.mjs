@@ -105,7 +105,8 @@ function levelTable(native, pages) {
 }
 
 const native = JSON.parse(fs.readFileSync(options.native, 'utf8'));
-const browser = await launchBrowser();
+// A case holds the page until it ends: no limit on a call into it.
+const browser = await launchBrowser({ protocolTimeout: 0 });
 const result = { native };
 try {
   result.single = await runScenario(browser, 'build/web-bench');

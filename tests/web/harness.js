@@ -27,8 +27,11 @@ export async function startServer(dir = 'build/web') {
   return { url, stop: () => server.kill() };
 }
 
-export async function launchBrowser() {
+// `options` go to puppeteer (the benchmark's cases hold the page longer than its default
+// protocolTimeout of 3 minutes).
+export async function launchBrowser(options = {}) {
   return puppeteer.launch({
+    ...options,
     executablePath: process.env.PT_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [
