@@ -1,7 +1,7 @@
 // The level-frame scenario of bench/game inside a page, which bench/web/run.sh opens in
-// headless Chromium: the same levels at 150, 300 and 600 coins, headless, first with the
-// physics step's helpers taken as bench/game takes them (one for each 128 awake bodies) where
-// the page has threads, then with none. One case per browser
+// headless Chromium: the same levels at 150, 300 and 600 coins, headless, on one thread and,
+// where the page has threads, with the physics step's helpers taken as bench/game takes them
+// (one for each 128 awake bodies). One case per browser
 // task, so the page prints as it goes; the figures end in one line, "bench-web: {json}".
 
 #include <emscripten.h>
@@ -91,12 +91,13 @@ int main(int argc, char** argv) {
   run.out["boot_first_ms"] = BootToMenu(nullptr);
   std::printf("boot to menu: first launch %.1f ms\n", run.out["boot_first_ms"].get<double>());
   PrintLevelHeader();
+  // In bench/game's order: one thread, then helpers.
+  for (int coins : counts)
+    run.cases.push_back({"one thread", 0, coins});
   if (helpers > 0) {
     for (int coins : counts)
       run.cases.push_back({"helpers", helpers, coins});
   }
-  for (int coins : counts)
-    run.cases.push_back({"one thread", 0, coins});
   emscripten_async_call(RunNextCase, nullptr, 0);
   return 0;
 }
