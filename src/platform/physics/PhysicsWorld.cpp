@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "platform/base/Debug.h"
-#include "platform/physics/Broadphase.h"
-#include "platform/physics/ContactSolver.h"
-#include "platform/physics/DiscContact.h"
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/Broadphase_internal.h"
+#include "platform/physics/ContactSolver_internal.h"
+#include "platform/physics/DiscContact_internal.h"
+#include "platform/physics/DynamicsWorld_internal.h"
 #include "platform/physics/PhysicsWorld_internal.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/StepWorkers_internal.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Time.h"

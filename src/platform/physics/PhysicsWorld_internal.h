@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/DynamicsWorld_internal.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Ref.h"
