@@ -79,18 +79,16 @@ void Animator::Evaluate(float deltaTime) {
       case ClipTargetKind::Int:
         *static_cast<int*>(target.address) = rounded;
         break;
-      case ClipTargetKind::LocalPosition: {
-        auto* t = static_cast<Transform*>(owner);
-        Vector3 p = t->localPosition();
-        p[target.part] = v;
-        t->SetLocalPosition(p);
-        break;
-      }
+      case ClipTargetKind::LocalPosition:
       case ClipTargetKind::LocalScale: {
         auto* t = static_cast<Transform*>(owner);
-        Vector3 s = t->localScale();
-        s[target.part] = v;
-        t->SetLocalScale(s);
+        const bool position = target.kind == ClipTargetKind::LocalPosition;
+        Vector3 axes = position ? t->localPosition() : t->localScale();
+        axes[target.part] = v;
+        if (position)
+          t->SetLocalPosition(axes);
+        else
+          t->SetLocalScale(axes);
         break;
       }
       case ClipTargetKind::LocalEulerAngles: {
