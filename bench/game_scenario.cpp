@@ -327,8 +327,23 @@ int main(int argc, char** argv) {
     PrintLevel("one thread", f, false);
     oneThread.push_back(LevelJson(f, false));
   }
-  Physics::SetSettings(helped);
   out["headless_one_thread"] = oneThread;
+
+  // And with helpers taken as the work asks, one for each 128 awake bodies (by default a
+  // level takes none).
+  Figures withHelpers = Figures::array();
+  PhysicsSettings shared = helped;
+  shared.awakeBodiesPerHelper = 128;
+  Physics::SetSettings(shared);
+  for (int coins : counts) {
+    BootToMenu(nullptr);
+    EnterLevel(nullptr);
+    const LevelFigures f = MeasureLevel(nullptr, finger, coins, frames);
+    PrintLevel("helpers", f, false);
+    withHelpers.push_back(LevelJson(f, false));
+  }
+  Physics::SetSettings(helped);
+  out["headless_helpers"] = withHelpers;
   out["peak_rss_mb_headless"] = static_cast<double>(PeakResidentKb()) / 1024.0;
 
   std::printf("\nplain default Bullet world (the physics benchmark's machine), fastest of 3\n");

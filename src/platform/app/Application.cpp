@@ -16,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
@@ -119,6 +120,11 @@ int Application::Run(const AppOptions& options, std::unique_ptr<Backend> backend
   DataDirectory::Set(DataDirectory::Resolve(options.dataDir));
   Localization::Initialize();
   Random::InitState(StartSeed(options));
+  if (options.physicsHelpers) {
+    PhysicsSettings physics = Physics::settings();
+    physics.contactThreads = *options.physicsHelpers;
+    Physics::SetSettings(physics);
+  }
   PlayerLoop::Reset();
   quitRequested_ = false;
   creative_ = options.creative;
