@@ -1,4 +1,4 @@
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/DynamicsWorld_internal.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
