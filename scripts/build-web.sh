@@ -6,12 +6,21 @@
 # delete build/web-deps/<name>.done to rebuild one.
 # --threads: the build with threads, for a cross-origin isolated page, into build/web-threads/
 # (its libraries in build/web-deps/prefix-threads/, stamps <name>-threads.done).
+# --bench: also the level-frame scenario's page (bench/web), into build/web-bench/ (or
+# build/web-bench-threads/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 threads=0
-if [ "${1:-}" = "--threads" ]; then threads=1; fi
+bench=0
+for arg in "$@"; do
+  case $arg in
+    --threads) threads=1 ;;
+    --bench) bench=1 ;;
+    *) echo "build-web: unknown option $arg (--threads, --bench)" >&2; exit 2 ;;
+  esac
+done
 variant=""
 thread_flags=()
 if [ "$threads" -eq 1 ]; then
@@ -128,3 +137,13 @@ cp "$game"/src/programs/pushtopia.{js,wasm,data} "$out/"
 # The build with threads starts each of its workers from this script.
 if [ "$threads" -eq 1 ]; then cp "$game"/src/programs/pushtopia.worker.js "$out/"; fi
 echo "build-web: the page is in build/web$variant/"
+
+if [ "$bench" -eq 1 ]; then
+  cmake --build "$game" --target bench_web_scenario -j "$jobs"
+  bench_out=$root/build/web-bench$variant
+  mkdir -p "$bench_out"
+  cp bench/web/index.html "$bench_out/"
+  cp "$game"/bench/web/bench_web_scenario.{js,wasm,data} "$bench_out/"
+  if [ "$threads" -eq 1 ]; then cp "$game"/bench/web/bench_web_scenario.worker.js "$bench_out/"; fi
+  echo "build-web: the benchmark's page is in build/web-bench$variant/"
+fi

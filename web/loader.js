@@ -2,8 +2,9 @@
 // pixel ratio, keeps the saves in the browser's persistent storage, starts the sound at the
 // player's first touch and tells the player plainly when something keeps the game from
 // starting. `window.pushtopia` is what the browser tests read: `state` ("loading", "running",
-// "problem"), `storage` ("persistent" or "memory"), `syncs` (copies to storage made) and
-// `savesPending` (a write not yet copied to storage).
+// "problem"), `storage` ("persistent" or "memory"), `syncs` (copies to storage made),
+// `savesPending` (a write not yet copied to storage) and `times` (milliseconds from the
+// navigation to the runtime's start, the first frame and the first drawn menu).
 'use strict';
 
 (function () {
@@ -17,6 +18,7 @@
   const noticeText = document.getElementById('notice-text');
   const page = (window.pushtopia = {
     state: 'loading', problem: '', storage: 'memory', syncs: 0, savesPending: false, notices: [],
+    times: {},
   });
 
   function showProblem(text) {
@@ -200,6 +202,17 @@
     else if (navigator.userActivation && navigator.userActivation.hasBeenActive) context.resume();
   });
 
+  // The menu counts as drawn when the browser asks for the frame after the one that first
+  // showed it: by then that one has been handed to the screen.
+  let menuFrameDone = false;
+  function beforeFrame() {
+    if (menuFrameDone && page.times.menu === undefined) page.times.menu = performance.now();
+  }
+  function afterFrame() {
+    if (page.times.firstFrame === undefined) page.times.firstFrame = performance.now();
+    if (!menuFrameDone) menuFrameDone = window.Module._pt_menu_on_screen() === 1;
+  }
+
   // `?seed=N` starts the game's random generator at N: a run that repeats, for the tests.
   // `?physics-helpers=N` lets at most N threads help the physics step (0: none), where the
   // page has threads; anything else is left out, so the game starts as it would without it.
@@ -216,11 +229,14 @@
     arguments: args,
     preRun: [mountSaves],
     pushtopiaStorageChanged: savesChanged,
+    preMainLoop: beforeFrame,
+    postMainLoop: afterFrame,
     // What the game holds, for the tests: the purse, coins in play, the level and its end.
     probe: () => JSON.parse(window.Module.UTF8ToString(window.Module._pt_test_probe())),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized() {
+      page.times.runtime = performance.now();
       progress.style.width = '100%';
       loading.hidden = true;
       page.state = 'running';

@@ -14,6 +14,8 @@ namespace {
 
 // How fast a bounce settles back, per second.
 constexpr float kSettle = 8.0f;
+// Room for the longest label ("+2147483647<sprite=0>"), so that a rewrite never grows it.
+constexpr size_t kLabelCapacity = 32;
 
 }  // namespace
 
@@ -21,6 +23,9 @@ void TrayCount::Awake() {
   Instance = this;
   restScale_ = transform()->localScale();
   text_count = GetComponentInChildren<Text>(true);
+  // Short strings live inside the string, up to 10 characters in a page, 15 natively:
+  // "+1<sprite=0>" already takes more, and a catch in play must not allocate.
+  if (Text* label = text_count.get()) label->text.reserve(kLabelCapacity);
   ResetCount();
 }
 
@@ -46,7 +51,7 @@ void TrayCount::AddCoin(const Vector3& position) {
   if (label == nullptr) return;
   label->gameObject()->SetActive(true);
   // Coins come back all through play: the label's text is rewritten in place, not rebuilt.
-  char shown[32];
+  char shown[kLabelCapacity];
   std::snprintf(shown, sizeof shown, "+%d<sprite=0>", count);
   label->text.assign(shown);
   pop_ = bounce;

@@ -1,6 +1,7 @@
 // What the browser tests read of a running page (Module.probe in web/loader.js): the purse,
 // the coins in play, the things left, the level's end and its results, and the last physics
-// step. Read only; built into the page alone.
+// step; and whether the main menu is on screen, which the loader times. Read only; built into
+// the page alone.
 
 #include <emscripten.h>
 
@@ -9,11 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/IngameLogic.h"
+#include "core/UIAnimation.h"
+#include "core/UIManager.h"
 #include "economy/GameResults.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/RoomThing.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/CanvasGroup.h"
 #include "save/SkinInUse.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_test_probe() {
@@ -44,4 +48,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_test_probe() {
   state["steps"] = Physics::lastStep().count;
   text = state.dump();
   return text.c_str();
+}
+
+// The main menu has begun to show and takes taps: the frame just drawn holds it.
+extern "C" EMSCRIPTEN_KEEPALIVE int pt_menu_on_screen() {
+  const size_t menu = static_cast<size_t>(UIManager::id::MenuMain);
+  if (menu >= UIManager::uiAnim.size()) return 0;
+  const UIAnimation* screen = UIManager::uiAnim[menu].get();
+  const CanvasGroup* group = screen != nullptr ? screen->group.get() : nullptr;
+  return group != nullptr && group->interactable && group->alpha > 0.0f ? 1 : 0;
 }

@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  closeQuietly, holdAndSweep, launchBrowser, openPage, probe, savedValue, startServer,
+  closeQuietly, holdAndSweep, launchBrowser, openPage, peek, probe, savedValue, startServer,
   tapPlayUntilALevelStarts, waitForGameFile, waitForPicture, waitForState,
 } from './harness.js';
 
@@ -29,6 +29,26 @@ function packedDay(packed) {
   return new Date(ticks / 1e4 - 62135596800000).toISOString().slice(0, 10);
 }
 
+// Whether the game's audio output carries sound within `seconds`: its processing node is
+// listened to by an analyser on the same context.
+function heardSound(page, seconds = 5) {
+  return page.evaluate(async (limit) => {
+    const sdl = window.Module.SDL2;
+    const analyser = sdl.audioContext.createAnalyser();
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const wave = new Float32Array(analyser.fftSize);
+    const until = performance.now() + limit * 1000;
+    let peak = 0;
+    while (peak < 0.005 && performance.now() < until) {
+      await new Promise((r) => setTimeout(r, 100));
+      analyser.getFloatTimeDomainData(wave);
+      for (const v of wave) peak = Math.max(peak, Math.abs(v));
+    }
+    sdl.audio.scriptProcessorNode.disconnect(analyser);
+    return peak;
+  }, seconds);
+}
+
 async function withLog(page, body) {
   try {
     await body();
@@ -46,6 +66,24 @@ describe('a level played by touch', () => {
   before(async () => {
     page = await openPage(browser, server.url + '?seed=5', {
       before: async (p) => {
+        // A phone's rule for sound, which headless Chromium does not keep for Web Audio: a
+        // context stays suspended, and resume() does nothing, until the player's first
+        // gesture. Every context the page makes is counted: a second would play sound twice.
+        await p.evaluateOnNewDocument(() => {
+          const Made = window.AudioContext;
+          const touched = () => navigator.userActivation.hasBeenActive;
+          window.audioContextsMade = 0;
+          window.AudioContext = class extends Made {
+            constructor(...args) {
+              super(...args);
+              window.audioContextsMade++;
+              if (!touched()) super.suspend();
+            }
+            resume() {
+              return touched() ? super.resume() : Promise.resolve();
+            }
+          };
+        });
         await p.setRequestInterception(true);
         p.on('request', (request) => {
           if (request.method() === 'HEAD') {
@@ -62,17 +100,25 @@ describe('a level played by touch', () => {
   });
 
   test('the menu is drawn, and a tap on Play starts the level with sound', () => withLog(page, async () => {
+    // Read without a gesture until the first touch.
     await waitForState(page, 'running');
-    assert.equal(await page.evaluate(() => window.pushtopia.storage), 'persistent');
+    assert.equal(await peek(page, 'window.pushtopia.storage'), 'persistent');
     await waitForPicture(page);
+    // No touch yet: the browser holds the sound back, the menu's ambient loop waiting in its
+    // channel.
+    assert.equal(await peek(page, 'window.Module.SDL2.audioContext.state'), 'suspended');
     // Play: the big button in the bottom of the menu.
     await tapPlayUntilALevelStarts(page);
     const events = await waitForGameFile(page, 'analytics.jsonl', /OnGameStarted/);
     assert.match(events, /"levelNumber":"00000"/);
     await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running',
                                { timeout: 10000 });
-    assert.ok(page.gameLog.some((l) => /^Audio: emscripten at 44100 Hz/.test(l)),
-              'the game opened no audio device');
+    // Started by the touch, the sound is heard, from one context and one device.
+    const peak = await heardSound(page);
+    assert.ok(peak >= 0.005, `the running sound stays silent (peak ${peak})`);
+    assert.equal(await page.evaluate(() => window.audioContextsMade), 1);
+    const devices = page.gameLog.filter((l) => /^Audio: emscripten at 44100 Hz/.test(l));
+    assert.equal(devices.length, 1, 'audio devices opened: ' + devices.length);
     await waitForPicture(page);
     // WebGL drops a draw it refuses and only says so on the console.
     const refused = page.gameLog.filter((l) => /GL_INVALID|GL ERROR/.test(l));

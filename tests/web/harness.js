@@ -27,13 +27,17 @@ export async function startServer(dir = 'build/web') {
   return { url, stop: () => server.kill() };
 }
 
-export async function launchBrowser() {
+// `options` go to puppeteer (the benchmark's cases hold the page longer than its default
+// protocolTimeout of 3 minutes).
+export async function launchBrowser(options = {}) {
   return puppeteer.launch({
+    ...options,
     executablePath: process.env.PT_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [
       '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      // As a phone's browser: sound starts only from the player's gesture.
+      // Media elements wait for a gesture, as on a phone (Web Audio does not: game.test.js
+      // gives the page a phone's rule for it).
       '--autoplay-policy=user-gesture-required',
       '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -55,9 +59,25 @@ export async function openPage(browser, url, { before } = {}) {
   return page;
 }
 
+// The value of `expression` in the page, read without counting as a player's gesture:
+// puppeteer's own evaluate counts as one, and a page that has had one may start its sound
+// before any touch.
+export async function peek(page, expression) {
+  if (!page.quietSession) page.quietSession = await page.createCDPSession();
+  const { result, exceptionDetails } = await page.quietSession.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true,
+  });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
 export async function waitForState(page, state, timeout = 60000) {
-  await page.waitForFunction((s) => window.pushtopia && window.pushtopia.state === s,
-                             { timeout, polling: 100 }, state);
+  const until = Date.now() + timeout;
+  const now = () => peek(page, 'window.pushtopia && window.pushtopia.state');
+  while ((await now()) !== state) {
+    if (Date.now() > until) throw new Error(`the page never got to "${state}": ${await now()}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 // What the canvas shows: the share of pixels that differ from the top-left one and the number
@@ -65,7 +85,7 @@ export async function waitForState(page, state, timeout = 60000) {
 export async function canvasLook(page) {
   const canvas = await page.$('#canvas');
   const png = await canvas.screenshot({ encoding: 'base64' });
-  return page.evaluate(async (data) => {
+  const look = async (data) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
@@ -84,7 +104,8 @@ export async function canvasLook(page) {
         differing++;
     }
     return { colours: colours.size, differing: differing / (px.length / 28) };
-  }, png);
+  };
+  return peek(page, `(${look})(${JSON.stringify(png)})`);
 }
 
 // Waits until the canvas shows a drawn picture, not one flat colour.
@@ -101,14 +122,15 @@ export async function waitForPicture(page, timeout = 60000) {
 
 // Reads a file of the game's data directory from the page's file system ('' if absent).
 export async function readGameFile(page, name) {
-  return page.evaluate((n) => {
+  const read = (n) => {
     try {
       const dir = window.Module.ENV.PUSHTOPIA_DATA_DIR;
       return window.Module.FS.readFile(dir + '/' + n, { encoding: 'utf8' });
     } catch {
       return '';
     }
-  }, name);
+  };
+  return peek(page, `(${read})(${JSON.stringify(name)})`);
 }
 
 // Waits until a file of the game's data directory matches `pattern`; returns its text.

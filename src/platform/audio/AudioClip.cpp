@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -115,21 +116,20 @@ bool DecodeWav(const std::string& b, std::vector<float>& out, int& channels, int
   return false;
 }
 
-bool DecodeOgg(const std::string& b, std::vector<float>& out, int& channels, int& rate,
-               std::string& error) {
-  short* pcm = nullptr;
-  const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(b.data()),
-                                              static_cast<int>(b.size()), &channels, &rate, &pcm);
-  if (frames <= 0 || pcm == nullptr || channels < 1) {
-    std::free(pcm);
-    error = "not a readable OGG Vorbis file";
-    return false;
-  }
-  out.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-  for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<float>(pcm[i]) / 32768.0f;
-  std::free(pcm);
-  return true;
+// OGG Vorbis clips not decoded yet, oldest first.
+std::vector<std::weak_ptr<const AudioClip>>& Kept() {
+  static auto& kept = *new std::vector<std::weak_ptr<const AudioClip>>();
+  return kept;
+}
+
+bool ReadableOgg(const std::string& b) {
+  int failure = 0;
+  stb_vorbis* stream = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()),
+                                              static_cast<int>(b.size()), &failure, nullptr);
+  if (stream == nullptr) return false;
+  const bool hasSound = stb_vorbis_stream_length_in_samples(stream) > 0;
+  stb_vorbis_close(stream);
+  return hasSound;
 }
 
 bool ReadFile(const std::string& file, std::string& bytes) {
@@ -174,14 +174,95 @@ std::shared_ptr<Asset> BuildClip(const AssetSource& source) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, std::string& error) {
+struct AudioClip::OggDecoder {
+  std::string bytes;
+  stb_vorbis* stream = nullptr;
   std::vector<float> pcm;
   int channels = 0, rate = 0;
-  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
-  const bool ok = ogg ? DecodeOgg(bytes, pcm, channels, rate, error)
-                      : DecodeWav(bytes, pcm, channels, rate, error);
-  if (!ok) return nullptr;
+
+  ~OggDecoder() {
+    if (stream != nullptr) stb_vorbis_close(stream);
+  }
+};
+
+AudioClip::AudioClip(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string encodedOgg) : decoder_(std::make_unique<OggDecoder>()) {
+  decoder_->bytes = std::move(encodedOgg);
+}
+
+AudioClip::~AudioClip() {
+  deviceData.reset();
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, std::string& error) {
+  if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0) {
+    if (!ReadableOgg(bytes)) {
+      error = "not a readable OGG Vorbis file";
+      return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip(bytes));
+    Kept().push_back(clip);
+    return clip;
+  }
+  std::vector<float> pcm;
+  int channels = 0, rate = 0;
+  if (!DecodeWav(bytes, pcm, channels, rate, error)) return nullptr;
   return std::make_shared<AudioClip>(ToMixerFormat(pcm, channels, rate));
+}
+
+bool AudioClip::DecodeStep() const {
+  OggDecoder& d = *decoder_;
+  if (d.stream == nullptr) {
+    int failure = 0;
+    d.stream = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(d.bytes.data()),
+                                      static_cast<int>(d.bytes.size()), &failure, nullptr);
+    if (d.stream != nullptr) {
+      const stb_vorbis_info info = stb_vorbis_get_info(d.stream);
+      d.channels = info.channels;
+      d.rate = static_cast<int>(info.sample_rate);
+      d.pcm.reserve(static_cast<size_t>(stb_vorbis_stream_length_in_samples(d.stream)) *
+                    static_cast<size_t>(std::max(d.channels, 1)));
+    }
+  }
+  float** channels = nullptr;
+  const int frames =
+      d.stream != nullptr ? stb_vorbis_get_frame_float(d.stream, nullptr, &channels) : 0;
+  if (frames > 0) {
+    for (int f = 0; f < frames; ++f) {
+      for (int ch = 0; ch < d.channels; ++ch)
+        d.pcm.push_back(channels[ch][f]);
+    }
+    return true;
+  }
+  if (d.pcm.empty() || d.channels < 1) {
+    Debug::LogWarning("AudioClip ", path(), ": not a readable OGG Vorbis file");
+  } else {
+    samples_ = ToMixerFormat(d.pcm, d.channels, d.rate);
+  }
+  decoder_.reset();
+  return false;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  while (decoder_ != nullptr && DecodeStep()) {
+  }
+  return samples_;
+}
+
+void AudioClip::DecodeKept(double budgetMs) {
+  auto& kept = Kept();
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double, std::milli>(budgetMs);
+  while (!kept.empty()) {
+    const std::shared_ptr<const AudioClip> clip = kept.front().lock();
+    if (clip == nullptr || clip->decoder_ == nullptr) {
+      kept.erase(kept.begin());
+      continue;
+    }
+    clip->DecodeStep();
+    if (std::chrono::steady_clock::now() - start >= budget) return;
+  }
 }
 
 void AudioClip::SetBuiltDirectory(std::string dir) {

@@ -22,19 +22,26 @@ class AudioClip : public Asset {
   static constexpr int kChannels = 2;
 
   // Interleaved left/right samples.
-  explicit AudioClip(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+  explicit AudioClip(std::vector<int16_t> samples);
   // The device's copy points into the samples and halts its channels when freed: it goes first,
   // so a sound still playing never reads freed samples.
-  ~AudioClip() override { deviceData.reset(); }
+  ~AudioClip() override;
 
-  // Decodes WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis bytes; null with `error` set when
-  // the bytes are neither.
+  // Decodes WAV (PCM 8/16/24/32-bit or float) bytes at once. OGG Vorbis bytes are checked and
+  // kept, then decoded a little each frame by DecodeKept, or whole when the samples are asked
+  // for first: a scene loads all its sounds, most of them long before they play, and a page
+  // decodes on the thread that draws its first frames. Null with `error` set when the bytes
+  // are neither.
   static std::shared_ptr<AudioClip> Decode(const std::string& bytes, std::string& error);
+  // Decodes kept OGG Vorbis data for about `budgetMs` (at least one Vorbis frame), oldest clip
+  // first; the audio system calls it once a frame. Main thread only.
+  static void DecodeKept(double budgetMs);
 
-  const std::vector<int16_t>& samples() const { return samples_; }
-  int samplesPerChannel() const { return static_cast<int>(samples_.size()) / kChannels; }
+  // Empty when kept OGG Vorbis data turns out not to decode (a warning names the clip).
+  const std::vector<int16_t>& samples() const;
+  int samplesPerChannel() const { return static_cast<int>(samples().size()) / kChannels; }
   float length() const { return static_cast<float>(samplesPerChannel()) / kFrequency; }
-  bool IsValid() const { return !samples_.empty(); }
+  bool IsValid() const { return !samples().empty(); }
 
   // Where recipes' built WAVs are looked up; set from the build by default.
   static void SetBuiltDirectory(std::string dir);
@@ -44,5 +51,12 @@ class AudioClip : public Asset {
   std::shared_ptr<void> deviceData;
 
  private:
-  std::vector<int16_t> samples_;
+  struct OggDecoder;
+  explicit AudioClip(std::string encodedOgg);
+  // Decodes one Vorbis frame; false once the clip is whole (or found broken).
+  bool DecodeStep() const;
+
+  // Filled by the decoder, which is there until the clip is whole.
+  mutable std::vector<int16_t> samples_;
+  mutable std::unique_ptr<OggDecoder> decoder_;
 };

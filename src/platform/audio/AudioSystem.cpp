@@ -1,9 +1,11 @@
 // Once per frame, after the game moved things: every enabled source pushes its volume,
-// position and filter to what it has sounding, and the recorder mixes the frame's audio.
+// position and filter to what it has sounding, and the recorder mixes the frame's audio. Clips
+// kept encoded are decoded a little each frame, so they are whole before they first play.
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput_internal.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/PlayerLoop.h"
@@ -11,6 +13,10 @@
 
 namespace audio_detail {
 namespace {
+
+// What the decoding of kept clips may take of a frame: the whole set, in a page, in some
+// four seconds at 60 frames a second.
+constexpr double kDecodeMsPerFrame = 2.0;
 
 struct State {
   std::unique_ptr<AudioOutput> installed;
@@ -29,6 +35,7 @@ class AudioSystem final : public EngineSystem {
     for (AudioSource* source : S().sources)
       source->Refresh();
     AudioOutput::Current().Advance(Time::unscaledDeltaTime);
+    AudioClip::DecodeKept(kDecodeMsPerFrame);
   }
 };
 

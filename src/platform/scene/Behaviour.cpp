@@ -39,11 +39,11 @@ void Behaviour::LateUpdate() {
   if (Scene* scene = LiveScene()) scene->DropHook(*this, kLateUpdate);
 }
 
-void Behaviour::Invoke(const std::string& method, float delay) {
+void Behaviour::Invoke(std::string_view method, float delay) {
   InvokeRepeating(method, delay, -1.0f);
 }
 
-void Behaviour::InvokeRepeating(const std::string& method, float delay, float repeatRate) {
+void Behaviour::InvokeRepeating(std::string_view method, float delay, float repeatRate) {
   Scene* scene = LiveScene();
   if (scene == nullptr) {
     Debug::LogWarning("Invoke ", method, " on ", TypeName(), ": the object is not in a live scene");
@@ -52,7 +52,7 @@ void Behaviour::InvokeRepeating(const std::string& method, float delay, float re
   scene->invokes().Add(*this, method, Time::timeAsDouble + delay, repeatRate);
 }
 
-void Behaviour::CancelInvoke(const std::string& method) {
+void Behaviour::CancelInvoke(std::string_view method) {
   if (Scene* scene = LiveScene()) scene->invokes().Cancel(*this, method);
 }
 
@@ -60,7 +60,7 @@ void Behaviour::CancelInvoke() {
   if (Scene* scene = LiveScene()) scene->invokes().CancelAll(*this);
 }
 
-bool Behaviour::IsInvoking(const std::string& method) const {
+bool Behaviour::IsInvoking(std::string_view method) const {
   Scene* scene = LiveScene();
   return scene != nullptr && scene->invokes().IsInvoking(*this, method);
 }

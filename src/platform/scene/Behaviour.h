@@ -4,7 +4,7 @@
 // follow `enabled` and the object's active state; Start runs before the first Update; the
 // per-frame hooks run only while the behaviour is enabled and its object active.
 
-#include <string>
+#include <string_view>
 
 #include "platform/scene/Component.h"
 
@@ -50,11 +50,11 @@ class Behaviour : public Component {
 
   // Delayed calls of this behaviour's own reflected methods, by name. They keep running while
   // the behaviour is disabled and end with its object.
-  void Invoke(const std::string& method, float delay);
-  void InvokeRepeating(const std::string& method, float delay, float repeatRate);
-  void CancelInvoke(const std::string& method);
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float repeatRate);
+  void CancelInvoke(std::string_view method);
   void CancelInvoke();
-  bool IsInvoking(const std::string& method) const;
+  bool IsInvoking(std::string_view method) const;
   bool IsInvoking() const;
 
  protected:

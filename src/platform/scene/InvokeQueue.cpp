@@ -13,7 +13,7 @@ constexpr int kMaxCatchUp = 64;
 
 }  // namespace
 
-bool InvokeQueue::Add(Behaviour& target, const std::string& method, double dueTime,
+bool InvokeQueue::Add(Behaviour& target, std::string_view method, double dueTime,
                       float repeatRate) {
   const TypeInfoBase* type = target.type();
   const MethodInfo* info = type != nullptr ? type->FindMethod(method) : nullptr;
@@ -26,7 +26,7 @@ bool InvokeQueue::Add(Behaviour& target, const std::string& method, double dueTi
   return true;
 }
 
-void InvokeQueue::Cancel(const Behaviour& target, const std::string& method) {
+void InvokeQueue::Cancel(const Behaviour& target, std::string_view method) {
   for (Entry& e : entries_) {
     if (e.target == &target && e.method->name == method) e.cancelled = true;
   }
@@ -42,7 +42,7 @@ bool InvokeQueue::Live(const Entry& e) const {
   return !e.cancelled && e.target.get() != nullptr;
 }
 
-bool InvokeQueue::IsInvoking(const Behaviour& target, const std::string& method) const {
+bool InvokeQueue::IsInvoking(const Behaviour& target, std::string_view method) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
     return Live(e) && e.target == &target && e.method->name == method;
   });

@@ -3,7 +3,7 @@
 // resolved when the call is placed; entries are kept in one reused array so that running
 // them each frame allocates nothing.
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/Ref.h"
@@ -15,10 +15,10 @@ class InvokeQueue {
  public:
   // repeatRate < 0: once. Returns false (after logging an error naming class and method) when
   // the behaviour's type has no method of that name callable without arguments.
-  bool Add(Behaviour& target, const std::string& method, double dueTime, float repeatRate);
-  void Cancel(const Behaviour& target, const std::string& method);
+  bool Add(Behaviour& target, std::string_view method, double dueTime, float repeatRate);
+  void Cancel(const Behaviour& target, std::string_view method);
   void CancelAll(const Behaviour& target);
-  bool IsInvoking(const Behaviour& target, const std::string& method) const;
+  bool IsInvoking(const Behaviour& target, std::string_view method) const;
   bool IsInvoking(const Behaviour& target) const;
   // Runs every call due at `now`; calls placed meanwhile wait for the next frame.
   void Run(double now);

@@ -27,9 +27,25 @@ class Busy : public Behaviour {
   static void Reflect(TypeInfo<Busy>& t) { t.Method("Tick", &Busy::Tick); }
 };
 
+// As the purse's counter does: its ticking call is cancelled and placed again by name. The name
+// is longer than any short-string buffer, so a copy of it would show as an allocation.
+class Recount : public Behaviour {
+ public:
+  int steps = 0;
+  void Update() override {
+    CancelInvoke("StepTheDisplayedCountOnce");
+    InvokeRepeating("StepTheDisplayedCountOnce", 0.0f, 0.0f);
+  }
+  void StepTheDisplayedCountOnce() { ++steps; }
+  static void Reflect(TypeInfo<Recount>& t) {
+    t.Method("StepTheDisplayedCountOnce", &Recount::StepTheDisplayedCountOnce);
+  }
+};
+
 }  // namespace
 
 PT_REGISTER_COMPONENT(Busy, Behaviour);
+PT_REGISTER_COMPONENT(Recount, Behaviour);
 
 TEST(SteadyFrame, AllocatesNothing) {
   SceneManager::Shutdown();
@@ -40,6 +56,7 @@ TEST(SteadyFrame, AllocatesNothing) {
     if (i % 10 == 0) b->InvokeRepeating("Tick", 0.0f, 0.05f);
     all.push_back(b);
   }
+  auto* recount = GameObject::Create("Recount")->AddComponent<Recount>();
   for (int i = 0; i < 10; ++i)
     PlayerLoop::Frame(1.0f / 60.0f);
 
@@ -49,5 +66,6 @@ TEST(SteadyFrame, AllocatesNothing) {
     PlayerLoop::Frame(1.0f / 60.0f);
   EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(all[0]->ticks, 20);
+  EXPECT_GT(recount->steps, 100);
   SceneManager::Shutdown();
 }
