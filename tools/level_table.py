@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Plays every level with the bot over many seeds and prints, per level, how often it was won
-and how many coins it took: the table levels are tuned by.
+"""Plays every level with the bot over many seeds and prints, per level, how often it was won,
+how many coins it took and how many of them came back: the table levels are tuned by.
 
   tools/level_table.py [--seeds 20] [--jobs 6] [--sim build/release/src/app/pushtopia-sim] [LEVEL ...]
 
@@ -84,14 +84,14 @@ def main():
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     jobs = [(level, seed) for level in levels for seed in seeds]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(6, args.jobs))) as pool:
-        runs = list(pool.map(lambda job: (job[0], play(args.sim, job[0], job[1], args.wall_seconds)),
-                             jobs))
-    print("| level | won | coins used (median, min–max) | gems (mean) | paid gems | seconds (median) "
-          "| outcomes | coins back |")
-    print("|---|---|---|---|---|---|---|---|")
-    for level in levels:
-        print(row(level, [r for lv, r in runs if lv == level]))
-
+        runs = {level: [pool.submit(play, args.sim, level, seed, args.wall_seconds) for seed in seeds]
+                for level in levels}
+        print("| level | won | coins used (median, min–max) | gems (mean) | paid gems "
+              "| seconds (median) | outcomes | coins back |")
+        print("|---|---|---|---|---|---|---|---|", flush=True)
+        # A row as soon as its level's runs are in, so a long table shows its progress.
+        for level in levels:
+            print(row(level, [job.result() for job in runs[level]]), flush=True)
 
 if __name__ == "__main__":
     main()
