@@ -192,8 +192,9 @@ struct Result {
   double mean = 0, p99 = 0, awake = 0, jitter = 0, inPlay = 0;
   // CPU time of the whole process per step, during the step and (the helpers') after it.
   double cpu = 0, cpuAfter = 0;
-  // Median speed of coins lying flat that nothing has touched for two seconds.
-  double rest = 0;
+  // Median speed of coins lying flat that nothing has touched for two seconds, and how many
+  // such coins a step had (a median of few says little).
+  double rest = 0, resting = 0;
   long redropped = 0;
 };
 
@@ -322,6 +323,7 @@ Result Run(W& w, const CoinScene& scene, int steps) {
   r.jitter = jitterCount > 0 ? jitterSum / static_cast<double>(jitterCount) : 0;
   r.cpu = steps > 0 ? cpuSum / steps : 0;
   r.cpuAfter = steps > 1 ? afterSum / (steps - 1) : 0;
+  r.resting = steps > 0 ? static_cast<double>(restSpeeds.size()) / steps : 0;
   r.rest = Median(restSpeeds);
   r.redropped = redropped;
   return r;

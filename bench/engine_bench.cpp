@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void BM_InstantiatePrefab2000(benchmark::State& state) {
   SceneManager::Shutdown();
   auto prefab = Resources::Load<Prefab>("Bench/big");
   for (auto _ : state) {
-    GameObject* clone = Object::Instantiate(*prefab);
+    GameObject* clone = Object::Instantiate(prefab->root());
     state.PauseTiming();
     Object::DestroyImmediate(clone);
     state.ResumeTiming();

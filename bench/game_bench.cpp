@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "look/WeatherManager.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -25,7 +25,8 @@ void BM_BootToMenu(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     SceneManager::LoadScene(1);
-    for (frames = 0; !(WeatherManager::Instance && WeatherManager::Instance->picks > 0) && frames < 60;
+    for (frames = 0;
+         !(WeatherManager::Instance && WeatherManager::Instance->picks > 0) && frames < 60;
          ++frames) {
       PlayerLoop::Frame(1.0f / 60.0f);
     }

@@ -22,9 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "CoinMachine.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/ItemCoin.h"
@@ -32,8 +32,10 @@
 #include "look/WeatherManager.h"
 #include "menus/MainMenu.h"
 #include "platform/app/Backend.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
@@ -44,10 +46,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "platform/ui/Screen.h"
 #include "save/DataUser.h"
 #include "support/AllocationCounter.h"
 
@@ -327,8 +327,23 @@ int main(int argc, char** argv) {
     PrintLevel("one thread", f, false);
     oneThread.push_back(LevelJson(f, false));
   }
-  Physics::SetSettings(helped);
   out["headless_one_thread"] = oneThread;
+
+  // And with helpers taken as the work asks, one for each 128 awake bodies (by default a
+  // level takes none).
+  Figures withHelpers = Figures::array();
+  PhysicsSettings shared = helped;
+  shared.awakeBodiesPerHelper = 128;
+  Physics::SetSettings(shared);
+  for (int coins : counts) {
+    BootToMenu(nullptr);
+    EnterLevel(nullptr);
+    const LevelFigures f = MeasureLevel(nullptr, finger, coins, frames);
+    PrintLevel("helpers", f, false);
+    withHelpers.push_back(LevelJson(f, false));
+  }
+  Physics::SetSettings(helped);
+  out["headless_helpers"] = withHelpers;
   out["peak_rss_mb_headless"] = static_cast<double>(PeakResidentKb()) / 1024.0;
 
   std::printf("\nplain default Bullet world (the physics benchmark's machine), fastest of 3\n");

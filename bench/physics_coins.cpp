@@ -18,7 +18,8 @@
 #include <CLI/CLI.hpp>
 
 #include "CoinMachine.h"
-#include "platform/app/Debug.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -26,7 +27,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 
@@ -129,17 +129,18 @@ Result RunEngine(const CoinScene& scene, int steps, const PhysicsSettings& setti
 
 void PrintRow(const char* scene, const char* label, int coins, const Result& r,
               const Result* base) {
-  std::printf("%-8s %-22s %5d %8.3f %8.3f %8.3f %7.3f %8.4f %8.4f %6.0f %6.0f %6ld", scene, label,
-              coins, r.mean, r.p99, r.cpu, r.cpuAfter, r.rest, r.jitter, r.awake, r.inPlay,
-              r.redropped);
-  if (base != nullptr && base->mean > 0) std::printf(" %6.2f", r.mean / base->mean);
+  std::printf("%-8s %-22s %5d %8.3f %8.3f %8.3f %7.3f %8.4f %7.1f %8.4f %6.0f %6.0f %6ld", scene,
+              label, coins, r.mean, r.p99, r.cpu, r.cpuAfter, r.rest, r.resting, r.jitter, r.awake,
+              r.inPlay, r.redropped);
+  if (base != nullptr && base->mean > 0 && base->cpu > 0)
+    std::printf(" %6.2f %6.2f", r.mean / base->mean, r.cpu / base->cpu);
   std::printf("\n");
 }
 
 void Header(const char* ratioName) {
-  std::printf("%-8s %-22s %5s %8s %8s %8s %7s %8s %8s %6s %6s %6s %6s\n", "scene", "run", "coins",
-              "mean_ms", "p99_ms", "cpu_ms", "after", "rest", "jitter", "awake", "inplay", "redrop",
-              ratioName);
+  std::printf("%-8s %-22s %5s %8s %8s %8s %7s %8s %7s %8s %6s %6s %6s %6s %6s\n", "scene", "run",
+              "coins", "mean_ms", "p99_ms", "cpu_ms", "after", "rest", "resting", "jitter", "awake",
+              "inplay", "redrop", ratioName, "cpu");
 }
 
 std::vector<int> Numbers(const std::string& list) {
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
   app.add_option("--coins", counts, "coin counts of each scene, comma-separated");
   app.add_option("--levers", leverList, "coin counts for the levers on the machine, or none");
   app.add_option("--reps", gReps, "runs of each figure, the fastest reported");
+  std::string runList = "default,helpers,one";
+  app.add_option("--runs", runList, "runs of each scene: default (Bullet), helpers, one (thread)");
   bool pushTrace = false;
   app.add_flag("--push-trace", pushTrace, "print how the plate pushes two coins, and stop");
   CLI11_PARSE(app, argc, argv);
@@ -196,7 +199,8 @@ int main(int argc, char** argv) {
   std::printf(
       "0.02 s steps: %d warm-up, %d timed, fastest of %d runs. cpu_ms: the process's CPU time "
       "in a step (all threads); after: its helpers' CPU time between steps; rest: median "
-      "speed (u/s) of coins lying flat that have been no faster than %.1f u/s for %.0f s; "
+      "speed (u/s) of coins lying flat that have been no faster than %.1f u/s for %.0f s, "
+      "resting: how many a step; cpu: the CPU ratio to default Bullet's; "
       "jitter: mean speed of the machine's coins on the floor at z > %.0f\n\n",
       kWarmSteps, steps, gReps, static_cast<double>(kTouchSpeed),
       kUntouchedSteps * static_cast<double>(kStep), static_cast<double>(kRestZ));
@@ -204,18 +208,27 @@ int main(int argc, char** argv) {
   Header("/def");
   PhysicsSettings oneThread;
   oneThread.contactThreads = 0;
+  // Helpers taken by the work as they once were by default, one for each 128 awake bodies, to
+  // show what they cost beside one thread.
+  PhysicsSettings helped;
+  helped.awakeBodiesPerHelper = 128;
   for (const std::string name : {"machine", "pile", "drop"}) {
     if (sceneList.find(name) == std::string::npos) continue;
     for (int coins : Numbers(counts)) {
       const CoinScene scene = name == "machine" ? MachineScene(coins)
                               : name == "pile"  ? PileScene(coins)
                                                 : DropScene(coins);
-      const Result def = RunPlainBullet(scene, steps, gReps);
-      PrintRow(scene.name, "default Bullet", coins, def, nullptr);
-      const Result helpers = RunEngine(scene, steps, PhysicsSettings{}, false);
-      PrintRow(scene.name, "ours, helpers", coins, helpers, &def);
-      const Result one = RunEngine(scene, steps, oneThread, false);
-      PrintRow(scene.name, "ours, one thread", coins, one, &def);
+      const bool withDefault = runList.find("default") != std::string::npos;
+      Result def;
+      if (withDefault) {
+        def = RunPlainBullet(scene, steps, gReps);
+        PrintRow(scene.name, "default Bullet", coins, def, nullptr);
+      }
+      if (runList.find("helpers") != std::string::npos)
+        PrintRow(scene.name, "ours, helpers", coins, RunEngine(scene, steps, helped, false), &def);
+      if (runList.find("one") != std::string::npos)
+        PrintRow(scene.name, "ours, one thread", coins, RunEngine(scene, steps, oneThread, false),
+                 &def);
       std::fflush(stdout);
     }
   }

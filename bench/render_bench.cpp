@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/app/Backend.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Light.h"
@@ -24,8 +26,6 @@
 #include "platform/render/Shader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

@@ -124,7 +124,7 @@ cmake --build "$game" --target pushtopia -j "$jobs"
 out=$root/build/web$variant
 mkdir -p "$out"
 cp web/* "$out/"
-cp "$game"/src/app/pushtopia.{js,wasm,data} "$out/"
+cp "$game"/src/programs/pushtopia.{js,wasm,data} "$out/"
 # The build with threads starts each of its workers from this script.
-if [ "$threads" -eq 1 ]; then cp "$game"/src/app/pushtopia.worker.js "$out/"; fi
+if [ "$threads" -eq 1 ]; then cp "$game"/src/programs/pushtopia.worker.js "$out/"; fi
 echo "build-web: the page is in build/web$variant/"

@@ -2,7 +2,7 @@
 """Plays every level with the bot over many seeds and prints, per level, how often it was won,
 how many coins it took and how many of them came back: the table levels are tuned by.
 
-  tools/level_table.py [--seeds 20] [--jobs 6] [--sim build/release/src/app/pushtopia-sim] [LEVEL ...]
+  tools/level_table.py [--seeds 20] [--jobs 6] [--sim build/release/src/programs/pushtopia-sim] [LEVEL ...]
 
 Each run is a fresh game (500 coins, fresh saves) that plays one level to its outcome. A run
 that crashes, prints nothing readable or outlives its time counts as not won, with the outcome
@@ -77,7 +77,7 @@ def main():
                         help="runs at once (at most 6, so the machine keeps cores for others)")
     parser.add_argument("--wall-seconds", type=float, default=120,
                         help="real time a run may take before the sim gives up on it")
-    parser.add_argument("--sim", default=os.path.join(root, "build/release/src/app/pushtopia-sim"))
+    parser.add_argument("--sim", default=os.path.join(root, "build/release/src/programs/pushtopia-sim"))
     parser.add_argument("levels", nargs="*")
     args = parser.parse_args()
     levels = args.levels or levels_in(os.path.join(root, "assets"))

@@ -7,7 +7,7 @@ many and Play starts the level of the next thing. A fixed seed fixes the weather
 Play for the level shots, and sweeps a held finger over the machine unless the shot is of the
 level's first frame.
 
-  tools/screenshots.py [--game build/dev/src/app/pushtopia] [--out docs/screenshots]
+  tools/screenshots.py [--game build/dev/src/programs/pushtopia] [--out docs/screenshots]
 """
 
 import argparse
@@ -99,7 +99,7 @@ def run(game, out, work, shot):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game", default=ROOT / "build/dev/src/app/pushtopia", type=pathlib.Path)
+    parser.add_argument("--game", default=ROOT / "build/dev/src/programs/pushtopia", type=pathlib.Path)
     parser.add_argument("--out", default=ROOT / "docs/screenshots", type=pathlib.Path)
     parser.add_argument("--only", nargs="*", help="names of the shots to render")
     parser.add_argument("-j", "--jobs", type=int, default=3)

@@ -201,12 +201,19 @@
   });
 
   // `?seed=N` starts the game's random generator at N: a run that repeats, for the tests.
-  const seed = new URLSearchParams(location.search).get('seed');
+  // `?physics-helpers=N` lets at most N threads help the physics step (0: none), where the
+  // page has threads; anything else is left out, so the game starts as it would without it.
+  const query = new URLSearchParams(location.search);
+  const seed = query.get('seed');
+  const helpers = query.get('physics-helpers');
+  const args = [];
+  if (seed && /^\d{1,9}$/.test(seed)) args.push('--seed', seed);
+  if (helpers && /^[0-8]$/.test(helpers)) args.push('--physics-helpers', helpers);
 
   window.Module = {
     canvas,
     setStatus,
-    arguments: seed && /^\d{1,9}$/.test(seed) ? ['--seed', seed] : [],
+    arguments: args,
     preRun: [mountSaves],
     pushtopiaStorageChanged: savesChanged,
     // What the game holds, for the tests: the purse, coins in play, the level and its end.

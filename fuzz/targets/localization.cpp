@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzDir.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/StorageJson_internal.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzDir.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/storage/StorageJson_internal.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "FuzzDir.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

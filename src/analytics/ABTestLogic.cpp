@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "publisher/PublisherSdk.h"
 
 void ABTestLogic::Initialize() {

@@ -1,22 +1,23 @@
 #include "core/IngameLogic.h"
 
 #include "analytics/ServiceManager.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/LevelProgress.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/GameResults.h"
-#include "input/ControlManager.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
 #include "level/HelpLogic.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Time.h"
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "view/CameraManager.h"
 
 const char* IngameLogic::FinishResultName(FinishResult result) {
   switch (result) {
@@ -29,6 +30,7 @@ const char* IngameLogic::FinishResultName(FinishResult result) {
     case FinishResult::not_all:
       return "not_all";
   }
+  PT_ASSERT(false && "a FinishResult outside the enumeration");
   return "win";
 }
 

@@ -1,8 +1,8 @@
 #include "core/Preloader.h"
 
 #include "analytics/ABTestLogic.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/scene/SceneManager.h"
 
 void Preloader::Start() {
   ABTestLogic::Initialize();

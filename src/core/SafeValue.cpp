@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace safe_value_detail {
 

@@ -1,5 +1,6 @@
 #include "core/SessionData.h"
 
+#include "core/ClassWideState.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 
@@ -8,6 +9,8 @@ void SessionData::Awake() {
     Destroy(gameObject());
     return;
   }
+  // A new run state means a new game scene: the class-wide state of the last one goes.
+  if (!data) ResetClassWideState();
   data = this;
 }
 

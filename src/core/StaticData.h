@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 
 class StaticData {
  public:

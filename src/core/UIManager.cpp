@@ -1,8 +1,8 @@
 #include "core/UIManager.h"
 
+#include "controls/ControlManager.h"
 #include "core/UIAnimation.h"
-#include "input/ControlManager.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasScaler.h"

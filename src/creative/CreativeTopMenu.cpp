@@ -4,15 +4,14 @@
 #include <array>
 
 #include "analytics/ABTestLogic.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "look/WeatherManager.h"
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -21,6 +20,7 @@
 #include "publisher/PublisherSdk.h"
 #include "save/DataGame.h"
 #include "save/DataUser.h"
+#include "view/CameraManager.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "economy/CurrencyManager.h"
 
-#include "audio/AudioManager.h"
 #include "core/Counts.h"
 #include "economy/GameCurrencyUI.h"
 #include "menus/ShopMoreCurrency.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 void CurrencyManager::Awake() {
   Instance = this;

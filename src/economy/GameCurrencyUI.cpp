@@ -2,6 +2,7 @@
 
 #include "core/UIManager.h"
 #include "economy/NumberFormat.h"
+#include "menus/ScreenKit.h"
 #include "platform/anim/Animator.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -10,10 +11,6 @@
 #include "save/DataUser.h"
 
 namespace {
-
-void Bounce(Animator* anim) {
-  if (anim != nullptr) anim->Play("show3", -1, 0.0f);
-}
 
 // Rewrites the label in place: counters change with every coin, and the label's own storage
 // is reused.
@@ -49,7 +46,7 @@ void GameCurrencyUI::UpdateCoins() {
 }
 
 void GameCurrencyUI::UpdateCoins(int value) {
-  Bounce(anim_coins.get());
+  PlayFromStart(anim_coins, "show3");
   if (Text* label = text_coins.get()) ShowAmount(*label, value, "<sprite=0>");
 }
 
@@ -58,7 +55,7 @@ void GameCurrencyUI::UpdateGems() {
 }
 
 void GameCurrencyUI::UpdateGems(int value) {
-  Bounce(anim_gems.get());
+  PlayFromStart(anim_gems, "show3");
   if (Text* label = text_gems.get()) ShowAmount(*label, value, "<sprite=1>");
 }
 

@@ -1,23 +1,24 @@
 #include "economy/GameResults.h"
 
-#include <algorithm>
 #include <string>
 
 #include "analytics/ServiceManager.h"
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
+#include "economy/Difficulty.h"
+#include "economy/LevelOutcome.h"
+#include "economy/LevelRewards.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
+#include "menus/ScreenKit.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
@@ -32,6 +33,8 @@
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
 #include "save/SkinInUse.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
 
 using FinishResult = IngameLogic::FinishResult;
 
@@ -39,25 +42,13 @@ namespace {
 
 constexpr const char* kOfferReward = "rewardedGetDouble";
 
-void SetText(const Ref<Text>& label, const std::string& value) {
-  if (Text* t = label.get()) t->text = value;
-}
-
-// A button's look follows whether it works: "Normal" or "Disabled" on its animator.
-void SetInteractable(const Ref<Button>& button, const Ref<Animator>& anim, bool value) {
-  Button* b = button.get();
-  if (b == nullptr || b->interactable == value) return;
-  b->interactable = value;
-  if (Animator* a = anim.get()) a->Play(value ? "Normal" : "Disabled", 0, 0.0f);
-}
-
-void PlayFromStart(const Ref<Animator>& anim, const char* state, int layer) {
-  if (Animator* a = anim.get()) a->Play(state, layer, 0.0f);
-}
-
 // Panels the scene did not set are skipped.
 Ref<Animator> Panel(const std::vector<Ref<Animator>>& anims, size_t i) {
   return i < anims.size() ? anims[i] : Ref<Animator>();
+}
+
+FinishResult Outcome() {
+  return IngameLogic::Instance ? IngameLogic::Instance->gameResult : FinishResult::win;
 }
 
 }  // namespace
@@ -68,15 +59,9 @@ void GameResults::Awake() {
   if (Button* b = but_next.get()) anim_next = b->GetComponent<Animator>();
 }
 
-bool GameResults::IsSuccess() const {
-  const FinishResult r =
-      IngameLogic::Instance ? IngameLogic::Instance->gameResult : FinishResult::win;
-  return r == FinishResult::win || r == FinishResult::not_all;
-}
-
 void GameResults::PlayOutcome() const {
   AudioManager* audio = AudioManager::Instance.get();
-  if (IsSuccess()) {
+  if (IsSuccess(Outcome())) {
     if (audio != nullptr) {
       audio->PlaySuccess();
       audio->PlaySuccessVoice();
@@ -91,15 +76,8 @@ void GameResults::PlayOutcome() const {
   }
 }
 
-void GameResults::SetTerm(Text* label, const std::string& term) {
-  if (label == nullptr) return;
-  // A label with its own localiser follows language changes.
-  if (LocalizedText* loc = label->GetComponent<LocalizedText>()) {
-    loc->SetTerm(term);
-    loc_string = loc;
-  } else {
-    label->text = Localization::Get(term);
-  }
+void GameResults::ShowTerm(const Ref<Text>& label, const std::string& term) {
+  if (LocalizedText* loc = SetTerm(label, term)) loc_string = loc;
 }
 
 void GameResults::ShowResults(bool) {
@@ -112,48 +90,39 @@ void GameResults::ShowResults(bool) {
     control->SetInputID(ControlManager::InputType::empty);
 
   for (const Ref<Animator>& anim : anims)
-    PlayFromStart(anim, "off", -1);
-  SetInteractable(but_offer, anim_offer, false);
-  SetInteractable(but_next, anim_next, false);
+    PlayFromStart(anim, "off");
+  SetInteractable(but_offer, false, anim_offer);
+  SetInteractable(but_next, false, anim_next);
   PlayFromStart(anim_offer, "Disabled", 0);
   PlayFromStart(anim_next, "Disabled", 0);
 
   SessionData* session = SessionData::data.get();
   DataGame* game = DataGame::data.get();
-  const FinishResult result =
-      IngameLogic::Instance ? IngameLogic::Instance->gameResult : FinishResult::win;
+  const FinishResult result = Outcome();
+  const bool success = IsSuccess(result);
   std::string title;
-  if (IsSuccess()) {
+  if (success) {
     if (DataProgress* progress = DataProgress::data.get()) progress->lvl_success += 1;
     PlayOutcome();
-    if (game != nullptr)
-      game->difficulty = std::min(game->difficulty + 2, StaticData::MaxDifficulty);
+    if (game != nullptr) game->difficulty = DifficultyAfter(game->difficulty, true);
     title = "res_done" + std::to_string(Random::Range(0, 8));
     NextLevel();
   } else {
     if (session != nullptr) {
       session->Fails += 1;
-      if (session->Fails > 2) {
+      if (FailureMovesProgressOn(session->Fails, session->LevelType == SessionData::LvlType::bonus))
         NextLevel();
-      } else if (session->LevelType == SessionData::LvlType::bonus) {
-        NextLevel();
-      }
     }
     PlayOutcome();
-    if (game != nullptr) game->difficulty = std::max(game->difficulty - 6, 0);
+    if (game != nullptr) game->difficulty = DifficultyAfter(game->difficulty, false);
     title = std::string("res_") + IngameLogic::FinishResultName(result);
   }
   if (session == nullptr) return;
 
-  const auto outcome = static_cast<size_t>(result);
-  session->RewardCoins =
-      static_cast<int>(StaticData::WinReward[outcome] * static_cast<float>(session->UsedCoins));
-  // A player about to run dry always gets enough to keep playing.
-  if (session->RewardCoins <= 30 && CoinsOfSkinInUse() <= 49) session->RewardCoins = 250;
-  session->RewardGems =
-      static_cast<int>(StaticData::WinGemsReward[outcome] * static_cast<float>(session->CatchGems));
+  session->RewardCoins = CoinReward(result, session->UsedCoins, CoinsOfSkinInUse());
+  session->RewardGems = GemReward(result, session->CatchGems);
 
-  SetTerm(text_result.get(), title);
+  ShowTerm(text_result, title);
   SetText(text_things,
           std::to_string(session->ThingsDone) + "/" + std::to_string(session->ThingsTotal));
   ShowRewards(session->RewardCoins, session->RewardGems);
@@ -164,7 +133,7 @@ void GameResults::ShowResults(bool) {
 void GameResults::ShowRewards(int coins, int gems) {
   SetText(text_reward_coins, "+" + std::to_string(coins) + "<sprite=0>");
   SetText(text_reward_gems, "+" + std::to_string(gems) + "<sprite=1>");
-  if (GameObject* line = obj_gems.get()) line->SetActive(gems > 0);
+  SetActive(obj_gems, gems > 0);
 }
 
 void GameResults::NextLevel() {
@@ -206,13 +175,13 @@ void GameResults::ShowAnimResult() {
 
 void GameResults::ShowAnimThings() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayWhoosh();
-  PlayFromStart(Panel(anims, 1), "show", -1);
+  PlayFromStart(Panel(anims, 1), "show");
   Invoke("ShowAnimCoins", 0.25f);
 }
 
 void GameResults::ShowAnimCoins() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayWhoosh();
-  PlayFromStart(Panel(anims, 2), "show", -1);
+  PlayFromStart(Panel(anims, 2), "show");
   const SessionData* session = SessionData::data.get();
   const DataUser* user = DataUser::data.get();
   if (CurrencyManager* currency = CurrencyManager::Instance.get();
@@ -225,8 +194,8 @@ void GameResults::ShowAnimCoins() {
 
 void GameResults::ShowAnimOfferSkip() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayWhoosh();
-  SetTerm(text_offer_skip.get(), "Continue");
-  SetInteractable(but_next, anim_next, true);
+  ShowTerm(text_offer_skip, "Continue");
+  SetInteractable(but_next, true, anim_next);
   isReadyToNext = true;
   Resources::UnloadUnusedAssets();
   DataManager::SaveAllData();
@@ -247,15 +216,15 @@ void GameResults::ShowAnimOffer() {
   SetText(text_offer, "<sprite=2>" + Localization::Get("reward_2x") + "\n+" +
                           std::to_string(offer_coins) + "<sprite=0> " + std::to_string(offer_gems) +
                           "<sprite=1>");
-  SetTerm(text_offer_skip.get(), "reward_skip_no");
-  SetInteractable(but_offer, anim_offer, true);
+  ShowTerm(text_offer_skip, "reward_skip_no");
+  SetInteractable(but_offer, true, anim_offer);
   Invoke("ShowAnimOfferSkip",
          PublisherSdk::IsPremium() ? StaticData::OfferSkipTimeNoAds : StaticData::OfferSkipTime);
 }
 
 void GameResults::GetOffer() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
-  SetInteractable(but_offer, anim_offer, false);
+  PlayInterface(InterfaceSound::select);
+  SetInteractable(but_offer, false, anim_offer);
   if (PublisherSdk::IsRewardedVideoAvailable()) {
     Ref<GameResults> self = this;
     PublisherSdk::ShowRewardedVideo(
@@ -265,7 +234,7 @@ void GameResults::GetOffer() {
         kOfferReward);
   } else {
     Debug::Log("NO RV AVAILABLE");
-    SetInteractable(but_offer, anim_offer, true);
+    SetInteractable(but_offer, true, anim_offer);
   }
 }
 
@@ -276,7 +245,7 @@ void GameResults::AdsResultRewardCallback(bool result) {
     ActivateOffer();
   } else {
     Debug::Log("RV SKIPPED");
-    SetInteractable(but_offer, anim_offer, true);
+    SetInteractable(but_offer, true, anim_offer);
   }
 }
 
@@ -290,18 +259,16 @@ void GameResults::ActivateOffer() {
   // The panel shows what the level paid in all, the offer included.
   if (const SessionData* session = SessionData::data.get())
     ShowRewards(session->RewardCoins + offer_coins, session->RewardGems + offer_gems);
-  if (Animator* taken = Panel(anims, 3).get()) {
-    taken->enabled = true;
-    taken->Play("show", -1, 0.0f);
-  }
-  SetTerm(text_offer_skip.get(), "Continue");
+  if (Animator* taken = Panel(anims, 3).get()) taken->enabled = true;
+  PlayFromStart(Panel(anims, 3), "show");
+  ShowTerm(text_offer_skip, "Continue");
   CancelInvoke("ShowAnimOfferSkip");
   ShowAnimOfferSkip();
 }
 
 void GameResults::SkipOffer() {
   if (!isReadyToNext) return;
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   UIManager::HideUI(UIManager::id::GameResults, false);
   AdsInterstitialCallback();
 }

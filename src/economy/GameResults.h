@@ -64,10 +64,10 @@ class GameResults : public Behaviour {
   static void Reflect(TypeInfo<GameResults>& t);
 
  private:
-  bool IsSuccess() const;
   // The jingle, the cheer and the haptic pulse of the outcome.
   void PlayOutcome() const;
-  void SetTerm(Text* label, const std::string& term);
+  // The term on `label`; a label's own localiser becomes loc_string.
+  void ShowTerm(const Ref<Text>& label, const std::string& term);
   // The reward lines: coins, and gems only when there are some.
   void ShowRewards(int coins, int gems);
 };

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/assets/AssetRef.h"
+#include "platform/base/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 template <typename T>

@@ -1,8 +1,8 @@
 #include "level/CheckTransform.h"
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Transform.h"
 
 void CheckTransform::Awake() {

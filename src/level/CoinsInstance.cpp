@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "economy/CurrencyManager.h"
 #include "level/SkinsManager.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/Object.h"
 #include "save/DataUser.h"
 #include "save/SkinInUse.h"
+#include "sound/AudioManager.h"
 
 namespace {
 // Room for the start coins that join the pool besides the pool's own coins.
@@ -65,7 +65,7 @@ ItemCoin* CoinsInstance::CreateCoin(int id, int type, std::vector<Ref<GameObject
   }
   const Prefab* original = skins->CoinTemplate(type, id);
   if (original == nullptr) return nullptr;
-  GameObject* obj = Object::Instantiate(*original);
+  GameObject* obj = Object::Instantiate(original->root());
   ItemCoin* coin = obj != nullptr ? obj->GetComponent<ItemCoin>() : nullptr;
   if (coin == nullptr) {
     Debug::LogWarning("CoinsInstance: the coin template of skin [", type, ", ", id,

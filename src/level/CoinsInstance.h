@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "level/ItemCoin.h"
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class CoinsInstance : public Behaviour {

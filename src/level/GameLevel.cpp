@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "camera/CameraFollow.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "level/CoinsInstance.h"
@@ -13,7 +12,7 @@
 #include "level/RoomThing.h"
 #include "level/TrayCount.h"
 #include "platform/anim/Animator.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/PlanarReflection.h"
@@ -24,6 +23,7 @@
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "view/CameraFollow.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "level/HelpLogic.h"
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Time.h"
 #include "save/DataProgress.h"
+#include "sound/AudioManager.h"
 
 void HelpLogic::Awake() {
   Instance = this;

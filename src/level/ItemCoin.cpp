@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
 #include "level/CoinsInstance.h"
+#include "level/ItemScale.h"
 #include "level/PieceRenderers.h"
 #include "level/SkinsManager.h"
 #include "level/TrayCount.h"
@@ -15,17 +15,13 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
+#include "sound/AudioManager.h"
 
 namespace {
 constexpr float kMass = 1000.0f;
 constexpr float kDrag = 0.25f;
 constexpr float kAngularDrag = 2.0f;
 constexpr float kGrowFrom = 0.015f;
-constexpr float kShrinkTo = 0.01f;
-constexpr float kScaleSpeed = 5.0f;
-constexpr float kScaleDone = 0.025f;
-// A shrink ends below this scale; a grow ends above it.
-constexpr float kHiddenScale = 0.1f;
 }  // namespace
 
 void ItemCoin::Awake() {
@@ -45,14 +41,7 @@ void ItemCoin::Awake() {
 }
 
 void ItemCoin::Update() {
-  if (!scaling) return;
-  cur_scale = Math::Lerp(cur_scale, tar_scale, kScaleSpeed * Time::deltaTime);
-  if (std::fabs(cur_scale - tar_scale) < kScaleDone) {
-    scaling = false;
-    cur_scale = tar_scale;
-  }
-  if (Transform* t = thisTransform.get()) t->SetLocalScale(Vector3(cur_scale));
-  if (!scaling && tar_scale < kHiddenScale) HideDone();
+  if (StepScale(*this)) HideDone();
 }
 
 void ItemCoin::OnCollisionEnter(const Collision&) {
@@ -81,9 +70,7 @@ void ItemCoin::Shrink() {
   // Past the zone the coin only falls away: sweeping it against tunnelling, most of a full
   // machine's sweeps, buys nothing.
   if (Rigidbody* body = rb.get()) body->collisionDetectionMode = CollisionDetectionMode::Discrete;
-  cur_scale = 1.0f;
-  tar_scale = kShrinkTo;
-  scaling = true;
+  StartShrink(*this);
 }
 
 void ItemCoin::PrepareCoin(int id, int type) {

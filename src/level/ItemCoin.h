@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "level/ICatch.h"
+#include "platform/base/Math.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 

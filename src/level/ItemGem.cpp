@@ -2,26 +2,20 @@
 
 #include <cmath>
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "economy/CurrencyManager.h"
+#include "level/ItemScale.h"
 #include "level/PieceRenderers.h"
 #include "level/SkinsManager.h"
+#include "platform/base/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Random.h"
-#include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
-
-namespace {
-constexpr float kHiddenScale = 0.01f;
-constexpr float kShrinkRate = 5.0f;
-constexpr float kScaleDone = 0.025f;
-}  // namespace
+#include "sound/AudioManager.h"
 
 void ItemGem::Awake() {
   thisTransform = transform();
@@ -77,20 +71,11 @@ void ItemGem::OnNonCatch() {
 }
 
 void ItemGem::GoHide() {
-  cur_scale = 1.0f;
-  tar_scale = kHiddenScale;
-  scaling = true;
+  StartShrink(*this);
 }
 
 void ItemGem::Update() {
-  if (!scaling) return;
-  cur_scale = Math::Lerp(cur_scale, tar_scale, kShrinkRate * Time::deltaTime);
-  if (std::fabs(cur_scale - tar_scale) < kScaleDone) {
-    scaling = false;
-    cur_scale = tar_scale;
-  }
-  transform()->SetLocalScale(Vector3{cur_scale, cur_scale, cur_scale});
-  if (!scaling && tar_scale < 0.1f) Reset();
+  if (StepScale(*this)) Reset();
 }
 
 void ItemGem::Reset() {

@@ -4,8 +4,8 @@
 // body follows with a physics move request every step, so it shoves what lies in its way; a
 // slow frame's travel is shared out over the steps that follow it, never put into one.
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 template <typename T>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
 #include "core/SessionData.h"
 #include "level/SkinsManager.h"
@@ -14,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "sound/AudioManager.h"
 
 void RoomThing::Awake() {
   thisObject = gameObject();
@@ -64,7 +64,7 @@ void RoomThing::AddPhysics() {
 void RoomThing::AddHighlight() {
   const ParticleManager* manager = ParticleManager::Instance.get();
   if (manager == nullptr || !manager->obj_thing_highlight) return;
-  GameObject* glow = Object::Instantiate(*manager->obj_thing_highlight.get(), transform());
+  GameObject* glow = Object::Instantiate(manager->obj_thing_highlight.get()->root(), transform());
   ParticleItem* item = glow != nullptr ? glow->GetComponentInChildren<ParticleItem>() : nullptr;
   if (item == nullptr) return;
   prt_highlight = item;

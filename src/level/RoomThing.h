@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "level/ICatch.h"
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class Collider;

@@ -1,16 +1,16 @@
 #include "level/SkinsManager.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 
-bool FieldTraits<SkinsManager::Coins>::Read(SkinsManager::Coins& out, const Json& v, FieldReader& r,
+bool FieldTraits<SkinsManager::Coins>::Read(SkinsManager::Coins& out, DataView v, FieldReader& r,
                                             const std::string& path) {
-  if (!v.is_object()) {
+  if (!v.IsObject()) {
     field_detail::WrongKind(r, path, kind, v);
     return false;
   }
   bool ok = true;
-  for (const auto& [key, value] : v.items()) {
+  v.ForEachMember([&](const std::string& key, DataView value) {
     const std::string at = path + "/" + key;
     if (key == "obj") {
       ok = FieldTraits<std::vector<AssetRef<Prefab>>>::Read(out.obj, value, r, at) && ok;
@@ -18,12 +18,12 @@ bool FieldTraits<SkinsManager::Coins>::Read(SkinsManager::Coins& out, const Json
       r.Warn(at, "unknown key of coin templates");
       ok = false;
     }
-  }
+  });
   return ok;
 }
 
-Json FieldTraits<SkinsManager::Coins>::Write(const SkinsManager::Coins& v) {
-  return {{"obj", FieldTraits<std::vector<AssetRef<Prefab>>>::Write(v.obj)}};
+void FieldTraits<SkinsManager::Coins>::Write(const SkinsManager::Coins& v, DataWriter out) {
+  FieldTraits<std::vector<AssetRef<Prefab>>>::Write(v.obj, out.Member("obj"));
 }
 
 void SkinsManager::Awake() {

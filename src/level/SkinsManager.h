@@ -40,7 +40,6 @@ class SkinsManager : public Behaviour {
 template <>
 struct FieldTraits<SkinsManager::Coins> : ValueClone<SkinsManager::Coins> {
   static constexpr const char* kind = "coin templates";
-  static bool Read(SkinsManager::Coins& out, const Json& v, FieldReader& r,
-                   const std::string& path);
-  static Json Write(const SkinsManager::Coins& v);
+  static bool Read(SkinsManager::Coins& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const SkinsManager::Coins& v, DataWriter out);
 };

@@ -3,8 +3,8 @@
 // there and the count over the tray ticks up with a little bounce. Hidden until the first coin
 // of a level comes back.
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 template <typename T>

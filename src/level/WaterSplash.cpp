@@ -1,10 +1,10 @@
 #include "level/WaterSplash.h"
 
-#include "audio/AudioManager.h"
 #include "look/ParticleManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "sound/AudioManager.h"
 
 void WaterSplash::OnTriggerEnter(Collider& other) {
   const Rigidbody* body = other.attachedRigidbody();

@@ -2,8 +2,8 @@
 // A trigger volume of water: a body falling in makes a splash sound and the splash effect
 // where it entered.
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class WaterSplash : public Behaviour {
  public:

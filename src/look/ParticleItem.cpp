@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

@@ -1,6 +1,6 @@
 #include "look/ParticleManager.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -35,13 +35,14 @@ std::vector<Ref<ParticleItem>> ParticleManager::MakeRing(const Prefab* effect, i
     Debug::LogWarning("ParticleManager: the template of ", what, " is missing; it plays nothing");
     return ring;
   }
-  GameObject* folder = obj_folder ? Object::Instantiate(*obj_folder.get(), transform()) : nullptr;
+  GameObject* folder =
+      obj_folder ? Object::Instantiate(obj_folder.get()->root(), transform()) : nullptr;
   if (folder == nullptr) {
     Debug::LogWarning("ParticleManager: no obj_folder; ", what, " is kept under the manager");
   }
   tempTransform = folder != nullptr ? folder->transform() : transform();
   for (int i = 0; i < count; ++i) {
-    GameObject* obj = Object::Instantiate(*effect, tempTransform.get());
+    GameObject* obj = Object::Instantiate(effect->root(), tempTransform.get());
     ParticleItem* item = obj != nullptr ? obj->GetComponent<ParticleItem>() : nullptr;
     if (obj != nullptr && item == nullptr) {
       if (i == 0) {

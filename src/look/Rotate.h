@@ -1,9 +1,9 @@
 #pragma once
 // Spins a decorative object at a constant rate about its own axes.
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class Rotate : public Behaviour {
  public:

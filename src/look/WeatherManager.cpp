@@ -2,7 +2,7 @@
 
 #include "core/StaticData.h"
 #include "creative/CreativeTopMenu.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/Random.h"

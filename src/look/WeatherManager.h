@@ -10,11 +10,11 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetRef.h"
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Light.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class WeatherManager : public Behaviour {

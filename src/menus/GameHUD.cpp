@@ -5,6 +5,7 @@
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/GameCurrencyUI.h"
+#include "menus/ScreenKit.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -24,7 +25,7 @@ std::string GameHUD::RoomTerm(int room) {
 
 void GameHUD::ShowGameHUD() {
   UIManager::ShowUI(UIManager::id::GameHUD);
-  if (GameObject* line = obj_level_name.get()) line->SetActive(true);
+  SetActive(obj_level_name, true);
   UpdateLevel();
   if (GameCurrencyUI* currency = GameCurrencyUI::Instance.get()) {
     currency->UpdateCoins();

@@ -1,12 +1,13 @@
 #include "menus/IngameHUD.h"
 
-#include "audio/AudioManager.h"
 #include "core/IngameLogic.h"
 #include "core/UIManager.h"
+#include "menus/ScreenKit.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "sound/AudioManager.h"
 
 void IngameHUD::SelectMenu() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);
+  PlayInterface(InterfaceSound::close);
   IngameLogic* logic = IngameLogic::Instance.get();
   if (logic == nullptr || logic->isFinished) return;
   logic->BackToMenu();

@@ -1,19 +1,17 @@
 #include "menus/MainMenu.h"
 
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "core/UIManager.h"
 #include "economy/GameCurrencyUI.h"
-#include "input/ControlManager.h"
 #include "menus/GameHUD.h"
 #include "menus/MenuSettings.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "menus/UnlockLogic.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -23,13 +21,16 @@
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataUser.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
+#include "view/CameraManager.h"
 
 namespace {
 
 constexpr float kCheckFPSDelay = 1.5f;
 
 void PlaySelect() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ void MainMenu::UpdatePlayText() {
   const char* headline = done < total ? "room_collect" : "room_done";
   playText = "<size=45>" + Localization::Get(headline);
   playText = playText + "\n<size=80>" + Localization::Get("menu_play");
-  if (Text* label = text_play.get()) label->text = playText;
+  SetText(text_play, playText);
 }
 
 void MainMenu::HideMainMenu() {
@@ -142,7 +143,7 @@ void MainMenu::SelectSkins() {
 }
 
 void MainMenu::ShopOfferVisibility(bool value) {
-  if (GameObject* badge = obj_shop_offer.get()) badge->SetActive(value);
+  SetActive(obj_shop_offer, value);
 }
 
 int MainMenu::ButtonsCount() const {

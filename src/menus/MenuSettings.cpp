@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <iterator>
 
-#include "audio/AmbientManager.h"
-#include "audio/AudioManager.h"
-#include "camera/CameraManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
+#include "menus/QualityRule.h"
 #include "menus/RestorePurchasesLogic.h"
-#include "platform/app/Debug.h"
+#include "menus/ScreenKit.h"
 #include "platform/app/SystemInfo.h"
+#include "platform/base/Debug.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/OpenUrl.h"
 #include "platform/locale/Localization.h"
@@ -25,6 +24,9 @@
 #include "publisher/PublisherSdk.h"
 #include "rooms/RoomManager.h"
 #include "save/DataSettings.h"
+#include "sound/AmbientManager.h"
+#include "sound/AudioManager.h"
+#include "view/CameraManager.h"
 
 namespace {
 
@@ -33,10 +35,6 @@ constexpr const char* kQualityTerms[] = {"QualityHigh", "QualityNormal", "Qualit
 void RefreshVolumes() {
   if (AudioManager* audio = AudioManager::Instance.get()) audio->RefreshVolume();
   if (AmbientManager* ambient = AmbientManager::Instance.get()) ambient->RefreshVolume();
-}
-
-void PlayInterface(int id) {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(id);
 }
 
 }  // namespace
@@ -86,7 +84,7 @@ void MenuSettings::Awake() {
   }
   DataSettings* settings = DataSettings::data.get();
   if (settings != nullptr && SessionData::data && SessionData::data->first_launch) {
-    settings->quality = capable ? 0 : 2;
+    settings->quality = StartQuality(capable);
     isCheckFPS = capable;
   }
   RefreshVolumes();
@@ -119,20 +117,19 @@ void MenuSettings::UpdateSettings() {
   DataSettings* settings = DataSettings::data.get();
   if (settings == nullptr) return;
   // A damaged or edited save may hold anything; the rule below needs 0, 1 or 2.
-  if (settings->quality < 0 || settings->quality > 2) {
+  if (settings->quality < 0 || settings->quality > kQualityLow) {
     Debug::LogWarning("MenuSettings: quality ", settings->quality, " is not 0, 1 or 2; using Low");
-    settings->quality = 2;
+    settings->quality = kQualityLow;
   }
 
   Text* quality = text_quality.get();
-  if (IsCapableDevice()) {
-    if (quality != nullptr) quality->text = Localization::Get(kQualityTerms[settings->quality]);
-    QualitySettings::SetQualityLevel(settings->quality > 1 ? 1 : 0, true);
-  } else {
-    if (quality != nullptr) quality->text = Localization::Get("QualityLow");
+  const bool capable = IsCapableDevice();
+  if (quality != nullptr)
+    quality->text = Localization::Get(kQualityTerms[capable ? settings->quality : kQualityLow]);
+  if (!capable) {
     if (CameraManager* camera = CameraManager::Instance.get()) camera->SetDistance(220.0f);
-    QualitySettings::SetQualityLevel(1, true);
   }
+  QualitySettings::SetQualityLevel(QualityLevelFor(settings->quality, capable), true);
   const auto colour = [this](size_t entry) {
     return entry < colors.size() ? colors[entry] : Color{1.0f, 1.0f, 1.0f, 1.0f};
   };
@@ -157,35 +154,24 @@ void MenuSettings::CheckFPS() {
   if (!isCheckFPS || SystemInfo::graphicsDeviceType() == GraphicsDeviceType::Metal) return;
   DataSettings* settings = DataSettings::data.get();
   if (settings == nullptr) return;
-  if (m_lastFramerate < FpsLimit) {
-    settings->quality += 1;
-    if (settings->quality <= 2) {
-      UpdateSettings();
-      Invoke("CheckFPS", 1.0f);
-      return;
-    }
-    isCheckFPS = false;
-    settings->quality = 2;
-  } else {
-    isCheckFPS = false;
-  }
+  const FpsCheckStep step = StepFpsCheck(settings->quality, m_lastFramerate);
+  settings->quality = step.quality;
+  isCheckFPS = step.checkAgain;
+  if (!step.checkAgain) return;
+  UpdateSettings();
+  Invoke("CheckFPS", 1.0f);
 }
 
 void MenuSettings::SelectQuality() {
-  PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   DataSettings* settings = DataSettings::data.get();
   if (settings == nullptr) return;
-  if (IsCapableDevice()) {
-    settings->quality += 1;
-    if (settings->quality >= 3) settings->quality = 0;
-  } else {
-    settings->quality = 2;
-  }
+  settings->quality = NextQuality(settings->quality, IsCapableDevice());
   UpdateSettings();
 }
 
 void MenuSettings::SelectVibration() {
-  PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   DataSettings* settings = DataSettings::data.get();
   if (settings == nullptr) return;
   settings->haptic = !settings->haptic;
@@ -248,7 +234,7 @@ void MenuSettings::SelectRestore() {
 }
 
 void MenuSettings::SelectGDPR() {
-  PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   Ref<MenuSettings> self = this;
   PublisherSdk::RequestGdprApplicability([self](bool applies) {
     MenuSettings* menu = self.get();
@@ -262,7 +248,7 @@ void MenuSettings::SelectGDPR() {
 }
 
 void MenuSettings::SelectClose() {
-  PlayInterface(2);
+  PlayInterface(InterfaceSound::close);
   UIManager::HideUI(UIManager::id::Settings);
   if (MainMenu* menu = MainMenu::Instance.get()) menu->ShowMenu();
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class DataSettings;
@@ -28,7 +28,6 @@ class MenuSettings : public Behaviour {
   static constexpr const char* Languages[] = {"en", "fr", "de", "it", "es",    "pt",
                                               "ru", "id", "ja", "ko", "zh-CN", "zh-TW"};
   static constexpr const char* LanguagesChina[] = {"zh-CN", "zh-TW", "en"};
-  static constexpr float FpsLimit = 50.0f;
 
   Ref<Text> text_quality;
   Ref<Text> text_haptic;

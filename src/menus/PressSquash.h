@@ -3,8 +3,8 @@
 // eases to `pressedScale`, and springs back on release. Runs on unscaled time so a paused
 // game still answers.
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class Selectable;

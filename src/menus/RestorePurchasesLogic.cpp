@@ -1,11 +1,11 @@
 #include "menus/RestorePurchasesLogic.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIManager.h"
-#include "platform/locale/Localization.h"
+#include "menus/ScreenKit.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
+#include "sound/AudioManager.h"
 
 void RestorePurchasesLogic::Awake() {
   Instance = this;
@@ -14,16 +14,11 @@ void RestorePurchasesLogic::Awake() {
 
 void RestorePurchasesLogic::ShowInfo(const char* term) {
   UIManager::ShowUI(UIManager::id::RestoreResult);
-  // The notice keeps following language changes when its label has a localiser.
-  if (LocalizedText* loc = loc_string.get()) {
-    loc->SetTerm(term);
-  } else if (Text* info = text_restore_info.get()) {
-    info->text = Localization::Get(term);
-  }
+  SetTerm(text_restore_info, term);
 }
 
 void RestorePurchasesLogic::RestorePurcahses() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   ShowInfo("restore_auto");
 }
 
@@ -33,7 +28,7 @@ void RestorePurchasesLogic::RestoreResultLeftTimer() {
 }
 
 void RestorePurchasesLogic::CloseRestoreResult() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   UIManager::HideUI(UIManager::id::RestoreResult);
 }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/NumberFormat.h"
+#include "menus/ScreenKit.h"
 #include "platform/anim/Animator.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -14,20 +14,13 @@
 #include "rooms/RoomManager.h"
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
 
 int Browsed() {
   const SessionData* session = SessionData::data.get();
   return session != nullptr ? session->TempCountry : 0;
-}
-
-void SetText(const Ref<Text>& label, std::string text) {
-  if (Text* t = label.get()) t->text = std::move(text);
-}
-
-void SetActive(const Ref<GameObject>& obj, bool value) {
-  if (GameObject* o = obj.get()) o->SetActive(value);
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ void RoomScreen::Update() {
   Refresh(now);
   if (!unlocked) return;
   if (AudioManager* audio = AudioManager::Instance.get()) audio->PlaySuccess();
-  if (Animator* badge = anim_open_badge.get()) badge->Play("show3", -1, 0.0f);
+  PlayFromStart(anim_open_badge, "show3");
   Invoke("EndUnlock", kUnlockCelebration);
 }
 
@@ -86,12 +79,12 @@ void RoomScreen::EndUnlock() {
 }
 
 void RoomScreen::SelectNext() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   if (RoomManager* rooms = RoomManager::Instance.get()) rooms->NextRoom();
 }
 
 void RoomScreen::SelectPrev() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   if (RoomManager* rooms = RoomManager::Instance.get()) rooms->PrevRoom();
 }
 

@@ -1,17 +1,18 @@
 #include "menus/ScreenClose.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
-#include "platform/app/Debug.h"
+#include "menus/ScreenKit.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "sound/AudioManager.h"
 
 void ScreenClose::Close() {
   const UIAnimation* screen = GetComponent<UIAnimation>();
   for (size_t i = 0; i < UIManager::uiAnim.size(); ++i) {
     if (screen != nullptr && UIManager::uiAnim[i].get() == screen) {
-      if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);
+      PlayInterface(InterfaceSound::close);
       UIManager::HideUI(static_cast<UIManager::id>(i));
       return;
     }

@@ -1,15 +1,16 @@
 #include "menus/ShopMenu.h"
 
 #include "analytics/ServiceManager.h"
-#include "audio/AudioManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/NumberFormat.h"
 #include "menus/MainMenu.h"
+#include "menus/PurchaseGrants.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMoreCurrency.h"
 #include "menus/ShopOfferLogic.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -19,24 +20,13 @@
 #include "platform/ui/Text.h"
 #include "save/DataManager.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
-
-void SetText(const Ref<Text>& label, const std::string& value) {
-  if (Text* t = label.get()) t->text = value;
-}
-
-void SetInteractable(const Ref<Button>& button, bool value) {
-  if (Button* b = button.get()) b->interactable = value;
-}
 
 Text* FirstLabel(const Ref<Button>& button) {
   const Button* b = button.get();
   return b != nullptr ? b->GetComponentInChildren<Text>() : nullptr;
-}
-
-void PlayInterface(int id) {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(id);
 }
 
 }  // namespace
@@ -77,16 +67,15 @@ void ShopMenu::PlayerSkin(int& type, int& id) {
   id = lent ? user->coin_id_temp : static_cast<int>(user->coin_id);
 }
 
-void ShopMenu::AddCoins(int count) {
+void ShopMenu::Pay(const CurrencyGrant& grant) {
   CurrencyManager* currency = CurrencyManager::Instance.get();
   if (currency == nullptr) return;
-  int type = 0, id = 0;
-  PlayerSkin(type, id);
-  currency->AddCoins(count, id, type, true);
-}
-
-void ShopMenu::AddGems(int count) {
-  if (CurrencyManager* currency = CurrencyManager::Instance.get()) currency->AddGems(count);
+  if (grant.gems > 0) currency->AddGems(grant.gems);
+  if (grant.coins > 0) {
+    int type = 0, id = 0;
+    PlayerSkin(type, id);
+    currency->AddCoins(grant.coins, id, type, true);
+  }
 }
 
 void ShopMenu::Awake() {
@@ -132,7 +121,7 @@ void ShopMenu::ShowShopMenu(bool prewarm) {
 
 void ShopMenu::StartPurchase(const std::string& productId) {
   user_purchase = true;
-  PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   Invoke("HideOverlay", OverlayTimeout);
   UIManager::ShowUI(UIManager::id::Overlay);
   PublisherSdk::Purchase(productId);
@@ -167,13 +156,13 @@ void ShopMenu::PurchaseGemsPack(int id) {
 }
 
 void ShopMenu::SelectClose() {
-  PlayInterface(2);
+  PlayInterface(InterfaceSound::close);
   UIManager::HideUI(UIManager::id::ShopMenu);
   if (MainMenu* menu = MainMenu::Instance.get()) menu->ShowMenu();
 }
 
 void ShopMenu::ShopOfferVisibility(bool visible) {
-  if (GameObject* badge = obj_shop_offer.get()) badge->SetActive(visible);
+  SetActive(obj_shop_offer, visible);
 }
 
 void ShopMenu::HideOverlay() {
@@ -243,26 +232,18 @@ void ShopMenu::OnPurchaseComplete(const std::string& productId) {
     }
   }
 
+  Pay(GrantFor(productId, offerActive));
   if (productId == IAP_NoAdsID) {
     PublisherSdk::EnablePremium();
     ShowPurchased(but_noAds, text_priceNoAds);
     if (offerActive) {
-      AddGems(GemsNoAdsOffer);
-      AddCoins(CoinsNoAdsOffer);
       offer->ResetNoAdsOffer();
       UIManager::HideUI(UIManager::id::ShopOffer, true);
     }
   } else if (productId == IAP_RewardDouble) {
     if (DataUser* user = DataUser::data.get()) user->iap_double_reward = true;
     ShowPurchased(but_rewardDouble, text_priceRewardDouble);
-  } else if (productId == IAP_SuperPackID) {
-    AddGems(SuperPackGems);
-    AddCoins(SuperPackCoins);
-  } else {
-    for (size_t i = 0; i < IAP_Gems.size(); ++i) {
-      if (productId == IAP_Gems[i]) AddGems(GemsPacks[i]);
-      if (productId == IAP_Coins[i]) AddCoins(CoinsPacks[i]);
-    }
+  } else if (productId != IAP_SuperPackID) {
     if (ShopMoreCurrency* more = ShopMoreCurrency::Instance.get()) more->HideMoreCurrency();
   }
 

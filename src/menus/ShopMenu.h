@@ -12,6 +12,7 @@
 #include "platform/scene/Ref.h"
 #include "publisher/PublisherSdk.h"
 
+struct CurrencyGrant;
 class Button;
 class GameObject;
 class RectTransform;
@@ -98,7 +99,7 @@ class ShopMenu : public Behaviour, public IPurchaseListener {
  private:
   void StartPurchase(const std::string& productId);
   void ShowPurchased(const Ref<Button>& button, const Ref<Text>& price);
-  static void AddCoins(int count);
-  static void AddGems(int count);
+  // Gems, then coins to the player's own skin; a currency the grant holds none of is untouched.
+  static void Pay(const CurrencyGrant& grant);
   void ShowWindowHeight();
 };

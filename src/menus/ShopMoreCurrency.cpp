@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "sound/AudioManager.h"
 
 void ShopMoreCurrency::Awake() {
   Instance = this;
@@ -29,10 +30,10 @@ void ShopMoreCurrency::Open(bool gems, int missing) {
   isActive = true;
   ++shown;
   UIManager::ShowUI(UIManager::id::ShopMoreCurrency);
-  if (Text* header = text_header.get())
-    header->text = gems ? HeaderText("no_gems", missing, 1) : HeaderText("no_coins", missing, 0);
-  if (GameObject* panel = obj_more_gems.get()) panel->SetActive(gems);
-  if (GameObject* panel = obj_more_coins.get()) panel->SetActive(!gems);
+  SetText(text_header,
+          gems ? HeaderText("no_gems", missing, 1) : HeaderText("no_coins", missing, 0));
+  SetActive(obj_more_gems, gems);
+  SetActive(obj_more_coins, !gems);
 }
 
 void ShopMoreCurrency::ShowMoreGems(int missing) {
@@ -45,7 +46,7 @@ void ShopMoreCurrency::ShowMoreCoins(int missing) {
 }
 
 void ShopMoreCurrency::CloseMoreCurrency() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(3);
+  PlayInterface(InterfaceSound::select);
   HideMoreCurrency();
 }
 

@@ -1,13 +1,14 @@
 #include "menus/ShopOfferLogic.h"
 
-#include "audio/AudioManager.h"
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
+#include "menus/ScreenKit.h"
 #include "menus/ShopMenu.h"
 #include "platform/device/Haptics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Text.h"
 #include "save/DataGame.h"
+#include "sound/AudioManager.h"
 
 void ShopOfferLogic::Awake() {
   Instance = this;
@@ -42,7 +43,7 @@ void ShopOfferLogic::ResetNoAdsOffer() {
 }
 
 void ShopOfferLogic::CloseShopOffer() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(2);
+  PlayInterface(InterfaceSound::close);
   UIManager::HideUI(UIManager::id::ShopOffer);
 }
 
@@ -51,7 +52,7 @@ void ShopOfferLogic::PurchaseNoAds() {
 }
 
 void ShopOfferLogic::SetTextPriceNoAdsOffer(const std::string& price) {
-  if (Text* label = text_priceNoAdsOffer.get()) label->text = price;
+  SetText(text_priceNoAdsOffer, price);
 }
 
 void ShopOfferLogic::Reflect(TypeInfo<ShopOfferLogic>& t) {

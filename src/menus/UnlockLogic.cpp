@@ -2,11 +2,12 @@
 
 #include <vector>
 
-#include "audio/AudioManager.h"
+#include "controls/ControlManager.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "menus/MainMenu.h"
-#include "platform/app/Debug.h"
+#include "menus/ScreenKit.h"
+#include "menus/UnlockRule.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Text.h"
@@ -14,17 +15,9 @@
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
 
 namespace {
-
-// A save damaged into a shorter array hides the missing buttons rather than reading past it.
-bool IsSet(const std::vector<int>& flags, int id) {
-  return id >= 0 && static_cast<size_t>(id) < flags.size() && flags[static_cast<size_t>(id)] == 1;
-}
-
-void PlayInterface(int sound) {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(sound);
-}
 
 void PauseInput(float seconds) {
   if (ControlManager* control = ControlManager::Instance.get()) control->PauseInput(seconds);
@@ -43,22 +36,22 @@ void UnlockLogic::VerifyUnlock(bool /*checkSkins*/, bool /*checkUpgrades*/, bool
   if (user == nullptr) return;
   if (MainMenu* menu = MainMenu::Instance.get()) {
     for (int i = 0; i < menu->ButtonsCount(); ++i)
-      menu->ButtonsVisibility(i, IsSet(user->unlock_buttons, i));
+      menu->ButtonsVisibility(i, FeatureButtonShown(user->unlock_buttons, i));
   }
-  if (!checkRoom || IsSet(user->unlock_buttons, kRoomsButton)) return;
   const DataCurrency* currency = DataCurrency::data.get();
   const RoomManager* rooms = RoomManager::Instance.get();
-  if (currency == nullptr || rooms == nullptr || currency->gems < rooms->GetLowestUnlockPrice())
+  if (currency == nullptr || rooms == nullptr ||
+      !OffersRoomUnlock(checkRoom, user->unlock_buttons, currency->gems,
+                        rooms->GetLowestUnlockPrice()))
     return;
-  PlayInterface(8);
-  if (Text* head = text_unlock_map_head.get())
-    head->text = Localization::Get("unlock_map_header_first");
+  PlayInterface(InterfaceSound::unlock_open);
+  SetText(text_unlock_map_head, Localization::Get("unlock_map_header_first"));
   UIManager::ShowUI(UIManager::id::RoomUnlocked);
   unlockID = 0;
 }
 
 void UnlockLogic::ApplyNewMapUnlock(bool showMap) {
-  PlayInterface(7);
+  PlayInterface(InterfaceSound::unlock_applied);
   PauseInput(0.15f);
   if (DataUser* user = DataUser::data.get()) {
     if (user->unlock_buttons.size() > static_cast<size_t>(kRoomsButton) &&

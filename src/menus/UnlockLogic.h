@@ -13,8 +13,6 @@ class Text;
 class UnlockLogic : public Behaviour {
  public:
   static inline Ref<UnlockLogic> Instance;
-  // The entry of DataUser::unlock_buttons (and MainMenu::obj_buttons) that opens the rooms.
-  static constexpr int kRoomsButton = 2;
 
   // Set in the scene.
   Ref<Text> text_unlock_map_head;

@@ -1,11 +1,13 @@
 #include "publisher/AnalyticsKit.h"
 
+#include "publisher/AnalyticsKit_internal.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <type_traits>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/Time.h"
 #include "platform/storage/DataDirectory.h"
 
@@ -13,8 +15,10 @@ std::filesystem::path AnalyticsKit::Path() {
   return std::filesystem::path(DataDirectory::Get()) / FileName;
 }
 
-void AnalyticsKit::Record(const std::string& api, const std::string& event,
-                          const nlohmann::ordered_json& arguments) {
+namespace analytics_kit {
+
+void Record(const std::string& api, const std::string& event,
+            const nlohmann::ordered_json& arguments) {
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["t"] = Time::realtimeSinceStartup;
   line["api"] = api;
@@ -22,11 +26,11 @@ void AnalyticsKit::Record(const std::string& api, const std::string& event,
   for (const auto& [key, value] : arguments.items())
     line[key] = value;
   // Replacing bad UTF-8 keeps dump() from throwing inside the frame loop.
-  Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+  AnalyticsKit::Append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                       '\n');
 }
 
-nlohmann::ordered_json AnalyticsKit::ToJson(
-    const std::optional<PublisherSdk::EventProperties>& properties) {
+nlohmann::ordered_json ToJson(const std::optional<PublisherSdk::EventProperties>& properties) {
   if (!properties) return nullptr;
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const auto& property : *properties) {
@@ -35,12 +39,12 @@ nlohmann::ordered_json AnalyticsKit::ToJson(
   return out;
 }
 
-nlohmann::ordered_json AnalyticsKit::ToJson(const std::optional<std::string>& text) {
+nlohmann::ordered_json ToJson(const std::optional<std::string>& text) {
   if (!text) return nullptr;
   return *text;
 }
 
-nlohmann::ordered_json AnalyticsKit::ToJson(
+nlohmann::ordered_json ToJson(
     const std::optional<std::vector<PublisherSdk::AnalyticsProvider>>& providers) {
   if (!providers) return nullptr;
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -48,6 +52,8 @@ nlohmann::ordered_json AnalyticsKit::ToJson(
     out.push_back(static_cast<std::underlying_type_t<PublisherSdk::AnalyticsProvider>>(provider));
   return out;
 }
+
+}  // namespace analytics_kit
 
 void AnalyticsKit::RotateIfFull(const std::filesystem::path& path, std::uintmax_t incoming) {
   std::error_code error;

@@ -36,13 +36,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "publisher/PublisherSdk.h"
 
 class AnalyticsKit {
  public:
@@ -56,19 +50,10 @@ class AnalyticsKit {
   // Where the next event goes.
   static std::filesystem::path Path();
 
-  // Appends one line: "t", "api", "event", then `arguments` (an object) in their order.
-  static void Record(const std::string& api, const std::string& event,
-                     const nlohmann::ordered_json& arguments);
-
-  // The JSON forms of the facades' optional arguments (null when absent).
-  static nlohmann::ordered_json ToJson(
-      const std::optional<PublisherSdk::EventProperties>& properties);
-  static nlohmann::ordered_json ToJson(const std::optional<std::string>& text);
-  static nlohmann::ordered_json ToJson(
-      const std::optional<std::vector<PublisherSdk::AnalyticsProvider>>& providers);
+  // Appends one finished line (the facades build theirs with AnalyticsKit_internal.h).
+  static void Append(const std::string& line);
 
  private:
-  static void Append(const std::string& line);
   // Moves a file that `incoming` more bytes would take past MaxBytes aside.
   static void RotateIfFull(const std::filesystem::path& path, std::uintmax_t incoming);
 

@@ -1,22 +1,22 @@
 #include "publisher/PublisherAnalytics.h"
 
-#include "platform/app/Debug.h"
-#include "publisher/AnalyticsKit.h"
+#include "platform/base/Debug.h"
+#include "publisher/AnalyticsKit_internal.h"
 
 void PublisherAnalytics::OnGameStarted(const std::string& levelNumber) {
   EnsureSetUp();
-  AnalyticsKit::Record("PublisherAnalytics", "OnGameStarted", {{"levelNumber", levelNumber}});
+  analytics_kit::Record("PublisherAnalytics", "OnGameStarted", {{"levelNumber", levelNumber}});
 }
 
 void PublisherAnalytics::OnGameFinished(
     bool levelComplete, float score, const std::string& levelNumber,
     const std::optional<PublisherSdk::EventProperties>& eventProperties) {
   EnsureSetUp();
-  AnalyticsKit::Record("PublisherAnalytics", "OnGameFinished",
-                       {{"levelComplete", levelComplete},
-                        {"score", score},
-                        {"levelNumber", levelNumber},
-                        {"properties", AnalyticsKit::ToJson(eventProperties)}});
+  analytics_kit::Record("PublisherAnalytics", "OnGameFinished",
+                        {{"levelComplete", levelComplete},
+                         {"score", score},
+                         {"levelNumber", levelNumber},
+                         {"properties", analytics_kit::ToJson(eventProperties)}});
 }
 
 void PublisherAnalytics::TrackCustomEvent(
@@ -25,11 +25,11 @@ void PublisherAnalytics::TrackCustomEvent(
     const std::optional<std::string>& type,
     const std::optional<std::vector<PublisherSdk::AnalyticsProvider>>& analyticsProviders) {
   EnsureSetUp();
-  AnalyticsKit::Record("PublisherAnalytics", "TrackCustomEvent",
-                       {{"name", eventName},
-                        {"properties", AnalyticsKit::ToJson(eventProperties)},
-                        {"type", AnalyticsKit::ToJson(type)},
-                        {"providers", AnalyticsKit::ToJson(analyticsProviders)}});
+  analytics_kit::Record("PublisherAnalytics", "TrackCustomEvent",
+                        {{"name", eventName},
+                         {"properties", analytics_kit::ToJson(eventProperties)},
+                         {"type", analytics_kit::ToJson(type)},
+                         {"providers", analytics_kit::ToJson(analyticsProviders)}});
 }
 
 void PublisherAnalytics::EnsureSetUp() {

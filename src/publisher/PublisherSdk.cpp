@@ -1,6 +1,6 @@
 #include "publisher/PublisherSdk.h"
 
-#include "publisher/AnalyticsKit.h"
+#include "publisher/AnalyticsKit_internal.h"
 #include "publisher/SandboxStore.h"
 
 // Every service answer below is fixed unless the sandbox store stands behind the facade.
@@ -65,7 +65,7 @@ void PublisherSdk::SetInterstitialAdsDisplayConditions(
     int delayInSecondsBeforeFirstInterstitialAd, int delayInSecondsBetweenInterstitialAds,
     int maxGamesBetweenInterstitialAds, int delayInSecondsBetweenRewardedVideoAndInterstitial) {
   // Recorded so the pacing the game asked for can be checked; no interstitial is ever shown.
-  AnalyticsKit::Record(
+  analytics_kit::Record(
       "PublisherSdk", "SetInterstitialAdsDisplayConditions",
       {{"delayInSecondsBeforeFirstInterstitialAd", delayInSecondsBeforeFirstInterstitialAd},
        {"delayInSecondsBetweenInterstitialAds", delayInSecondsBetweenInterstitialAds},
@@ -84,26 +84,26 @@ std::string PublisherSdk::GetPlayerCohort() {
 
 void PublisherSdk::OnGameStarted(const std::string& levelNumber,
                                  const std::optional<EventProperties>& eventProperties) {
-  AnalyticsKit::Record(
+  analytics_kit::Record(
       "PublisherSdk", "OnGameStarted",
-      {{"levelNumber", levelNumber}, {"properties", AnalyticsKit::ToJson(eventProperties)}});
+      {{"levelNumber", levelNumber}, {"properties", analytics_kit::ToJson(eventProperties)}});
 }
 
 void PublisherSdk::OnGameFinished(bool levelComplete, float score,
                                   const std::optional<EventProperties>& eventProperties) {
-  AnalyticsKit::Record("PublisherSdk", "OnGameFinished",
-                       {{"levelComplete", levelComplete},
-                        {"score", score},
-                        {"properties", AnalyticsKit::ToJson(eventProperties)}});
+  analytics_kit::Record("PublisherSdk", "OnGameFinished",
+                        {{"levelComplete", levelComplete},
+                         {"score", score},
+                         {"properties", analytics_kit::ToJson(eventProperties)}});
 }
 
 void PublisherSdk::TrackCustomEvent(
     const std::string& eventName, const std::optional<EventProperties>& eventProperties,
     const std::optional<std::string>& type,
     const std::optional<std::vector<AnalyticsProvider>>& analyticsProviders) {
-  AnalyticsKit::Record("PublisherSdk", "TrackCustomEvent",
-                       {{"name", eventName},
-                        {"properties", AnalyticsKit::ToJson(eventProperties)},
-                        {"type", AnalyticsKit::ToJson(type)},
-                        {"providers", AnalyticsKit::ToJson(analyticsProviders)}});
+  analytics_kit::Record("PublisherSdk", "TrackCustomEvent",
+                        {{"name", eventName},
+                         {"properties", analytics_kit::ToJson(eventProperties)},
+                         {"type", analytics_kit::ToJson(type)},
+                         {"providers", analytics_kit::ToJson(analyticsProviders)}});
 }

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
@@ -111,7 +111,7 @@ void SandboxStore::RequestGdprApplicability(const std::function<void(bool)>& cal
 
 void SandboxStore::ShowRewardedVideo(const std::function<void(bool)>& onComplete) {
   std::shared_ptr<Prefab> prefab = Resources::Load<Prefab>(VideoPrefab);
-  GameObject* card = prefab ? Object::Instantiate(*prefab) : nullptr;
+  GameObject* card = prefab ? Object::Instantiate(prefab->root()) : nullptr;
   SandboxVideo* video = card != nullptr ? card->GetComponent<SandboxVideo>() : nullptr;
   if (video == nullptr) {
     Debug::LogWarning("SandboxStore: no video card in ", VideoPrefab, "; the video is skipped");

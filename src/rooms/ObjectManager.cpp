@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -26,7 +26,7 @@ void ObjectManager::LoadSceneObject(const std::string& path, Transform* parent, 
                                          std::shared_ptr<Prefab> prefab) {
     GameObject* instance = nullptr;
     if (prefab != nullptr && !(hasParent && !parentRef))
-      instance = Object::Instantiate(*prefab, parentRef.get());
+      instance = Object::Instantiate(prefab->root(), parentRef.get());
     if (instance == nullptr) Debug::LogWarning("LoadSceneObject failed. Path = ", path);
     if (callback) callback(instance, instance != nullptr);
   });

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"

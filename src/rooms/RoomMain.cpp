@@ -5,8 +5,8 @@
 
 #include "core/StaticData.h"
 #include "level/RoomThingGroup.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"

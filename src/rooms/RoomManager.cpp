@@ -2,15 +2,12 @@
 
 #include <string>
 
-#include "audio/AudioManager.h"
-#include "camera/CameraFollow.h"
-#include "camera/CameraManager.h"
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/SessionData.h"
 #include "core/UIManager.h"
 #include "economy/CurrencyManager.h"
-#include "input/ControlManager.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -21,6 +18,9 @@
 #include "rooms/RoomMain.h"
 #include "save/DataManager.h"
 #include "save/DataUser.h"
+#include "sound/AudioManager.h"
+#include "view/CameraFollow.h"
+#include "view/CameraManager.h"
 
 namespace {
 
@@ -207,7 +207,8 @@ void RoomManager::SelectRoom(int id) {
 }
 
 void RoomManager::UnlockRoom() {
-  if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayInterface(0);
+  if (AudioManager* audio = AudioManager::Instance.get())
+    audio->PlayInterface(InterfaceSound::unlock);
   Ref<RoomManager> self(this);
   if (CurrencyManager* currency = CurrencyManager::Instance.get()) {
     currency->TryDeductGems(kUnlockPrice, [self] {

@@ -5,8 +5,8 @@
 // shows its texture's average colour), so every room, the ones added later too, gets its
 // picture without a hand-made image.
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 template <typename T>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace saved_numbers_detail {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Time.h"
 
@@ -154,7 +154,7 @@ void NTPDate::Request(const std::shared_ptr<TimeRequest>& request) {
 
 bool NTPDate::LoadServers(const std::string& path) {
   std::string text, error;
-  nlohmann::json doc;
+  DataDocument doc;
   if (!ReadWholeFile(path, text, error)) {
     Debug::LogWarning("NTPDate: ", error);
     return false;
@@ -163,19 +163,19 @@ bool NTPDate::LoadServers(const std::string& path) {
     Debug::LogWarning("NTPDate: ", path, ": ", error);
     return false;
   }
-  const auto servers = doc.find("servers");
-  if (!doc.is_object() || servers == doc.end() || !servers->is_array()) {
+  const DataView servers = doc.view().Member("servers");
+  if (!servers.IsArray()) {
     Debug::LogWarning("NTPDate: ", path, ": expected { \"servers\": [ host, ... ] }");
     return false;
   }
   NTP_SERVERS.clear();
-  for (size_t i = 0; i < servers->size(); ++i) {
-    const nlohmann::json& entry = (*servers)[i];
-    if (!entry.is_string() || !ParseEndpoint(entry.get<std::string>(), NTP_SERVER_PORT)) {
+  for (size_t i = 0; i < servers.size(); ++i) {
+    const DataView entry = servers[i];
+    if (!entry.IsString() || !ParseEndpoint(entry.String(), NTP_SERVER_PORT)) {
       Debug::LogWarning("NTPDate: ", path, ": /servers/", i, ": expected a host or host:port");
       continue;
     }
-    NTP_SERVERS.push_back(entry.get<std::string>());
+    NTP_SERVERS.push_back(entry.String());
   }
   return true;
 }

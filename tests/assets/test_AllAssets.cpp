@@ -9,19 +9,19 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/base/Debug.h"
 #include "platform/locale/Localization.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 
 namespace fs = std::filesystem;
 
@@ -70,13 +70,13 @@ TEST(AllAssets, LoadWithoutWarnings) {
       EXPECT_NE(Resources::Load(kind->type, ResourcePath(rel, kind->ending)), nullptr) << rel;
     } else if (EndsWith(file, ".scene.json")) {
       std::string text, error;
-      nlohmann::json doc;
+      DataDocument doc;
       ASSERT_TRUE(ReadWholeFile(file, text, error) && ParseJsonText(text, doc, error)) << error;
       Scene check("check", false);  // dormant: validate without running the game
-      EXPECT_TRUE(SceneLoader::Build(doc, file, check).ok) << rel;
+      EXPECT_TRUE(SceneLoader::Build(doc.view(), file, check).ok) << rel;
     } else if (EndsWith(file, ".json")) {
       std::string text, error;
-      nlohmann::json doc;
+      DataDocument doc;
       EXPECT_TRUE(ReadWholeFile(file, text, error) && ParseJsonText(text, doc, error)) << error;
     }
     ++files;

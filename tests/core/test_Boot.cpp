@@ -4,8 +4,8 @@
 
 #include "core/SessionData.h"
 #include "look/WeatherManager.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "save/DataCurrency.h"
 #include "save/DataManager.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Screens by identifier: show, hide, the delayed switch-off, input and canvas matching.
 
+#include "controls/ControlManager.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"

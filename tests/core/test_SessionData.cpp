@@ -1,11 +1,18 @@
 #include "core/SessionData.h"
 
+#include <algorithm>
+
+#include "controls/ControlManager.h"
 #include "core/StaticData.h"
+#include "core/UIManager.h"
+#include "menus/ShopMenu.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
+#include "sound/AmbientManager.h"
 #include "support/EngineFixture.h"
+#include "view/CameraManager.h"
 
 namespace {
 
@@ -28,6 +35,22 @@ TEST_F(SessionDataTest, SecondObjectRemovesItselfAndReloadRegistersAgain) {
   ASSERT_TRUE(SessionData::data);
   EXPECT_EQ(SessionData::data->gameObject()->name, "Again");
   EXPECT_EQ(SessionData::data->UsedCoins, 0);  // a new run starts from the defaults
+}
+
+TEST_F(SessionDataTest, ANewRunStateStartsTheClassWideFieldsOfTheLastSceneAfresh) {
+  AmbientManager::isUsed.fill(true);
+  AmbientManager::curTrackID = 3;
+  CameraManager::tar_offset_pos = {0, 64, -50};
+  ControlManager::tap_distance = 40.0f;
+  UIManager::uiAnim.resize(19);
+  ShopMenu::CoinsPrices = {"0.99", "1.99", "2.99"};
+  LoadScene(R"({ "objects": [ { "name": "Run", "components": [ { "type": "SessionData" } ] } ] })");
+  EXPECT_EQ(std::count(AmbientManager::isUsed.begin(), AmbientManager::isUsed.end(), true), 0);
+  EXPECT_EQ(AmbientManager::curTrackID, 0);
+  EXPECT_EQ(CameraManager::tar_offset_pos, Vector3(0, 0, 1));
+  EXPECT_EQ(ControlManager::tap_distance, 0.0f);
+  EXPECT_TRUE(UIManager::uiAnim.empty());
+  EXPECT_TRUE(ShopMenu::CoinsPrices.empty());
 }
 
 TEST(StaticDataTest, RewardTablesCoverEveryOutcome) {

@@ -3,23 +3,23 @@
 // keeping touches off the machine, and a game reload that plays on.
 
 #include "analytics/ABTestLogic.h"
-#include "camera/CameraManager.h"
 #include "creative/CreativeTopMenu.h"
 #include "level/CoinsInstance.h"
 #include "look/WeatherManager.h"
 #include "platform/app/Application.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "save/DataGame.h"
 #include "save/DataUser.h"
 #include "support/GameFixture.h"
+#include "view/CameraManager.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "camera/CameraFollow.h"
 #include "core/SessionData.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
@@ -19,6 +18,7 @@
 #include "save/DataCurrency.h"
 #include "save/DataUser.h"
 #include "support/GameFixture.h"
+#include "view/CameraFollow.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "level/PusherMove.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

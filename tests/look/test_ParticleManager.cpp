@@ -8,12 +8,12 @@
 #include "level/WaterSplash.h"
 #include "look/ParticleItem.h"
 #include "look/ParticleManager.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "support/EngineFixture.h"
 

@@ -2,16 +2,16 @@
 // check, haptics, the sliders' labels, the language lists and the privacy page.
 
 #include "MenusFixture.h"
-#include "camera/CameraManager.h"
 #include "menus/MenuSettings.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITestTools.h"
 #include "save/DataSettings.h"
+#include "view/CameraManager.h"
 
 namespace {
 

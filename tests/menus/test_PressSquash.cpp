@@ -1,9 +1,9 @@
 // The press squash of buttons: held, a button eases smaller; released, it springs back.
 
 #include "menus/PressSquash.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITestTools.h"

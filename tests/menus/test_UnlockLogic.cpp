@@ -10,10 +10,11 @@
 #include "core/UIManager.h"
 #include "menus/MainMenu.h"
 #include "menus/ScreenState.h"
+#include "menus/UnlockRule.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -98,7 +99,7 @@ TEST_F(Unlocks, OpenTheMapGoesFromTheMenuStraightToTheRoomScreen) {
   logic().VerifyUnlock(true, true, true, true, true);
   Step(40);  // past the input pause
   ASSERT_TRUE(UITestTools::Click("UI/RoomUnlocked/Open"));
-  EXPECT_EQ(user().unlock_buttons[UnlockLogic::kRoomsButton], 1);
+  EXPECT_EQ(user().unlock_buttons[kRoomsButton], 1);
   EXPECT_FALSE(IsShown(UIManager::id::RoomUnlocked));
   EXPECT_FALSE(IsShown(UIManager::id::MenuMain));
   EXPECT_TRUE(IsShown(UIManager::id::Room));

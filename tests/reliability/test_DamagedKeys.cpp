@@ -14,56 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Counts.h"
-#include "save/DataCurrency.h"
-#include "save/DataGame.h"
-#include "save/DataProgress.h"
-#include "save/DataSettings.h"
-#include "save/DataUser.h"
-#include "save/SaveFixture.h"
+#include "support/SaveFixture.h"
 
 namespace {
 
 using nlohmann::json;
-
-// Values in range that differ from the defaults, so that a fallback or a restore shows.
-void SetEveryField() {
-  DataUser& user = *DataUser::data;
-  user.days_active = 30;
-  user.days_ret = 4;
-  user.days_prev = int64_t{5'000'000'000};
-  user.iap_double_reward = true;
-  user.coin_id = 17;
-  user.coin_type = 1;
-  user.cur_room = 4;
-  user.random_thing[4] = 2;
-  user.unlock_rooms[1] = 1;
-  user.things_done[4] = 6;
-  user.unlock_coins.At(1, 17) = 1;
-  user.unlock_buttons[2] = 1;
-  DataCurrency::data->coins.At(1, 17) = 45;
-  DataCurrency::data->gems = 12;
-  DataCurrency::data->stars = 3;
-  DataGame& game = *DataGame::data;
-  game.difficulty = 4;
-  game.reward_gift_show = 7;
-  game.review_shown = 1;
-  game.offer_no_ads_shown = true;
-  game.skins_window_offset = 0.25f;
-  game.rooms_window_offset = -1.5f;
-  DataProgress& progress = *DataProgress::data;
-  progress.lvl_start = 9;
-  progress.lvl_finish = 8;
-  progress.lvl_success = 5;
-  progress.lvl_bonus = 11;
-  progress.lvl_bonus_id = 3;
-  DataSettings& settings = *DataSettings::data;
-  settings.quality = 2;
-  settings.haptic = true;
-  settings.volume_sound = 0.5f;
-  settings.volume_ambient = 0.2f;
-  settings.sensitivity = 1.3f;
-  settings.lang = "ja";
-}
 
 enum class Kind { OtherValueType, GarbledTypeName, Missing };
 

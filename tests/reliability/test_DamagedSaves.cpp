@@ -14,7 +14,7 @@
 #include "save/DataProgress.h"
 #include "save/DataSettings.h"
 #include "save/DataUser.h"
-#include "save/SaveFixture.h"
+#include "support/SaveFixture.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

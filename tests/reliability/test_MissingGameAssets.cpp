@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "controls/ControlManager.h"
 #include "core/CoreManager.h"
 #include "core/IngameLogic.h"
 #include "core/UIAnimation.h"
 #include "core/UIManager.h"
-#include "input/ControlManager.h"
 #include "level/GameLevel.h"
 #include "platform/assets/Resources.h"
 #include "platform/ui/CanvasGroup.h"

@@ -12,7 +12,7 @@
 
 #include "save/DataCurrency.h"
 #include "save/DataProgress.h"
-#include "save/SaveFixture.h"
+#include "support/SaveFixture.h"
 
 namespace {
 

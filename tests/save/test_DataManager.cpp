@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "SaveFixture.h"
 #include "core/SessionData.h"
 #include "platform/storage/AtomicFile.h"
 #include "save/DataCurrency.h"
 #include "save/DataSettings.h"
 #include "save/DataUser.h"
+#include "support/SaveFixture.h"
 
 namespace {
 

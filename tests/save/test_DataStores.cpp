@@ -2,17 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "SaveFixture.h"
 #include "core/SessionData.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/locale/Localization.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "save/DataCurrency.h"
 #include "save/DataGame.h"
 #include "save/DataProgress.h"
 #include "save/DataSettings.h"
 #include "save/DataUser.h"
+#include "support/SaveFixture.h"
 
 namespace {
 
@@ -101,42 +101,7 @@ bool HoldsKey(const SaveSettings& settings, const std::string& key, Kind kind) {
 
 TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
   Launch();
-  DataUser& user = *DataUser::data;
-  user.days_active = 3;
-  user.days_ret = 2;
-  user.days_prev = int64_t{5'000'000'000};
-  user.iap_double_reward = true;
-  user.coin_id = 17;
-  user.coin_type = 1;
-  user.cur_room = 4;
-  user.random_thing[4] = 2;
-  user.unlock_rooms[1] = 1;
-  user.things_done[4] = 6;
-  user.unlock_coins.At(1, 17) = 1;
-  user.unlock_buttons[2] = 1;
-  DataCurrency::data->coins.At(1, 17) = 45;
-  DataCurrency::data->gems = 12;
-  DataCurrency::data->stars = 3;
-  DataGame& game = *DataGame::data;
-  game.difficulty = 4;
-  game.reward_gift_show = 7;
-  game.review_shown = 1;
-  game.offer_no_ads_shown = true;
-  game.skins_window_offset = 0.25f;
-  game.rooms_window_offset = -1.5f;
-  DataProgress& progress = *DataProgress::data;
-  progress.lvl_start = 9;
-  progress.lvl_finish = 8;
-  progress.lvl_success = 5;
-  progress.lvl_bonus = 11;
-  progress.lvl_bonus_id = -1;
-  DataSettings& settings = *DataSettings::data;
-  settings.quality = 2;
-  settings.haptic = true;
-  settings.volume_sound = 0.5f;
-  settings.volume_ambient = 0.2f;
-  settings.sensitivity = 1.3f;
-  settings.lang = "ja";
+  SetEveryField();
   DataManager::SaveAllData();
 
   // The files hold every key, spelled and typed as the other versions of the game read them.
@@ -201,8 +166,8 @@ TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
 
   Launch();
   const DataUser& u = *DataUser::data;
-  EXPECT_EQ(u.days_active, 3);
-  EXPECT_EQ(u.days_ret, 2);
+  EXPECT_EQ(u.days_active, 30);
+  EXPECT_EQ(u.days_ret, 4);
   EXPECT_EQ(u.days_prev, int64_t{5'000'000'000});
   EXPECT_TRUE(u.iap_double_reward);
   EXPECT_EQ(u.coin_id, 17);
@@ -230,7 +195,7 @@ TEST_F(DataStoresTest, EveryFieldComesBackAfterARestartFromItsOwnKey) {
   EXPECT_EQ(p.lvl_finish, 8);
   EXPECT_EQ(p.lvl_success, 5);
   EXPECT_EQ(p.lvl_bonus, 11);
-  EXPECT_EQ(p.lvl_bonus_id, -1);
+  EXPECT_EQ(p.lvl_bonus_id, 3);
   const DataSettings& s = *DataSettings::data;
   EXPECT_EQ(s.quality, 2);
   EXPECT_TRUE(s.haptic);

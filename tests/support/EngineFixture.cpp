@@ -1,9 +1,9 @@
 #include "support/EngineFixture.h"
 
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 EngineFixture::EngineFixture() {
   SceneManager::Shutdown();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 class EngineFixture : public ::testing::Test {
  protected:

@@ -2,7 +2,7 @@
 
 #include "core/CoreManager.h"
 #include "look/WeatherManager.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
 

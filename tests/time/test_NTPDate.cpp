@@ -124,8 +124,11 @@ TEST_F(NTPDateTest, ASilentServerGetsThreeSecondsThenDeviceTimeAndALateReplyIsIg
   EXPECT_EQ(ntp->ntpDate, kDeviceTime);
   EXPECT_EQ(log.Count(LogLevel::Warning, "NTP is using device time."), 1u);
 
+  // The wait's end closed the socket, so the reply finds no one listening.
+  ASSERT_TRUE(WaitFor([&] {
+    return log.Count(LogLevel::Warning, "Cannot get time via NTP: the socket was closed") == 1;
+  }));
   server.SendToLastClient(kReply2019);
-  std::this_thread::sleep_for(20ms);
   PassRealTime(0.5f);
   EXPECT_FALSE(ntp->isTimeSynced);
   EXPECT_EQ(initialized, 0);

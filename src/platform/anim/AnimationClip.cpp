@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/anim/AnimJson_internal.h"
-#include "platform/app/Debug.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
+#include "platform/reflect/DataJson.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Transform.h"
 
@@ -108,19 +109,19 @@ void InsertEvent(std::vector<ClipEvent>& events, ClipEvent e) {
 }
 
 // Reads one entry of "events"; false (with warnings) when it is left out.
-bool ReadEvent(ClipEvent& e, const Json& spec, anim_detail::DocReader& r, const std::string& at) {
+bool ReadEvent(ClipEvent& e, DataView spec, DocReader& r, const std::string& at) {
   if (!r.ExpectObject(spec, at)) return false;
   r.CheckKeys(spec, at, {"time", "function", "arg"});
   bool ok = true;
   for (const char* required : {"time", "function"}) {
-    if (!spec.contains(required)) {
+    if (!spec.Has(required)) {
       r.Warn(at, std::string("an event needs \"") + required + "\"");
       ok = false;
     }
   }
   if (!ok) return false;
-  if (!FieldTraits<float>::Read(e.time, spec["time"], r, at + "/time") ||
-      !FieldTraits<std::string>::Read(e.function, spec["function"], r, at + "/function"))
+  if (!FieldTraits<float>::Read(e.time, spec.Member("time"), r, at + "/time") ||
+      !FieldTraits<std::string>::Read(e.function, spec.Member("function"), r, at + "/function"))
     return false;
   if (e.time < 0) {
     r.Warn(at + "/time", "the time cannot be negative; the event is left out");
@@ -130,21 +131,21 @@ bool ReadEvent(ClipEvent& e, const Json& spec, anim_detail::DocReader& r, const 
     r.Warn(at + "/function", "an event needs a method name; the event is left out");
     return false;
   }
-  if (!spec.contains("arg")) return true;
-  const Json& v = spec["arg"];
+  if (!spec.Has("arg")) return true;
+  const DataView v = spec.Member("arg");
   const std::string argAt = at + "/arg";
-  if (v.is_number_integer()) {
+  if (v.IsInt()) {
     int i = 0;
     if (!FieldTraits<int>::Read(i, v, r, argAt)) return false;
     e.arg = i;
-  } else if (v.is_number()) {
+  } else if (v.IsNumber()) {
     float f = 0;
     if (!FieldTraits<float>::Read(f, v, r, argAt)) return false;
     e.arg = f;
-  } else if (v.is_boolean()) {
-    e.arg = v.get<bool>();
-  } else if (v.is_string()) {
-    e.arg = v.get<std::string>();
+  } else if (v.IsBool()) {
+    e.arg = v.Bool();
+  } else if (v.IsString()) {
+    e.arg = v.String();
   } else {
     field_detail::WrongKind(r, argAt, "int, float, bool or string", v);
     return false;
@@ -190,40 +191,39 @@ bool AnimationClip::AddEvent(float time, std::string function, MethodArg arg) {
   return true;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc,
-                                                       const std::string& file) {
-  anim_detail::DocReader r(file);
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(DataView doc, const std::string& file) {
+  DocReader r(file);
   auto clip = std::make_shared<AnimationClip>();
   clip->file = file;
   if (!r.ExpectObject(doc, "")) return clip;
   r.CheckKeys(doc, "", {"length", "loop", "curves", "events"});
-  if (doc.contains("loop")) FieldTraits<bool>::Read(clip->loop, doc["loop"], r, "/loop");
+  if (doc.Has("loop")) FieldTraits<bool>::Read(clip->loop, doc.Member("loop"), r, "/loop");
 
   float endTime = 0;
-  if (doc.contains("curves")) {
-    const Json& list = doc["curves"];
-    if (!list.is_array()) {
+  if (doc.Has("curves")) {
+    const DataView list = doc.Member("curves");
+    if (!list.IsArray()) {
       field_detail::WrongKind(r, "/curves", "array", list);
     } else {
       for (size_t i = 0; i < list.size(); ++i) {
-        const Json& spec = list[i];
+        const DataView spec = list[i];
         const std::string at = "/curves/" + std::to_string(i);
         if (!r.ExpectObject(spec, at)) continue;
         r.CheckKeys(spec, at, {"path", "type", "field", "keys"});
         ClipCurve c;
         c.jsonPath = at;
         bool ok = true;
-        if (spec.contains("path"))
-          ok = FieldTraits<std::string>::Read(c.path, spec["path"], r, at + "/path");
+        if (spec.Has("path"))
+          ok = FieldTraits<std::string>::Read(c.path, spec.Member("path"), r, at + "/path");
         for (const char* required : {"type", "field", "keys"}) {
-          if (!spec.contains(required)) {
+          if (!spec.Has(required)) {
             r.Warn(at, std::string("a curve needs \"") + required + "\"");
             ok = false;
           }
         }
         if (!ok) continue;
-        if (!FieldTraits<std::string>::Read(c.type, spec["type"], r, at + "/type") ||
-            !FieldTraits<std::string>::Read(c.field, spec["field"], r, at + "/field"))
+        if (!FieldTraits<std::string>::Read(c.type, spec.Member("type"), r, at + "/type") ||
+            !FieldTraits<std::string>::Read(c.field, spec.Member("field"), r, at + "/field"))
           continue;
         std::string error;
         const char* key = nullptr;
@@ -232,7 +232,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc
           continue;
         }
         // Bad keys are reported and dropped; the good ones still animate.
-        FieldTraits<AnimationCurve>::Read(c.curve, spec["keys"], r, at + "/keys");
+        FieldTraits<AnimationCurve>::Read(c.curve, spec.Member("keys"), r, at + "/keys");
         if (c.curve.empty()) {
           r.Warn(at + "/keys", "a curve needs at least one key; the curve is left out");
           continue;
@@ -252,9 +252,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc
   }
 
   std::vector<ClipEvent> events;
-  if (doc.contains("events")) {
-    const Json& list = doc["events"];
-    if (!list.is_array()) {
+  if (doc.Has("events")) {
+    const DataView list = doc.Member("events");
+    if (!list.IsArray()) {
       field_detail::WrongKind(r, "/events", "array", list);
     } else {
       for (size_t i = 0; i < list.size(); ++i) {
@@ -269,9 +269,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc
 
   clip->length = endTime;
   bool explicitLength = false;
-  if (doc.contains("length")) {
+  if (doc.Has("length")) {
     float length = 0;
-    if (FieldTraits<float>::Read(length, doc["length"], r, "/length")) {
+    if (FieldTraits<float>::Read(length, doc.Member("length"), r, "/length")) {
       if (length < 0) {
         r.Warn("/length", "the length cannot be negative");
       } else {
@@ -283,7 +283,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc
   for (ClipEvent& e : events) {
     if (explicitLength && e.time > clip->length) {
       r.Warn(e.jsonPath + "/time", "after the end of the clip (length " +
-                                       Json(clip->length).dump() + "); the event is left out");
+                                       nlohmann::json(clip->length).dump() +
+                                       "); the event is left out");
       continue;
     }
     InsertEvent(clip->events_, std::move(e));
@@ -292,5 +293,5 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& doc
 }
 
 std::shared_ptr<Asset> AnimationClip::Build(const AssetSource& source) {
-  return FromJson(source.document, source.file);
+  return FromJson(source.document.view(), source.file);
 }

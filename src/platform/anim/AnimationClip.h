@@ -48,8 +48,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/anim/AnimationCurve.h"
 #include "platform/assets/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -106,8 +104,7 @@ class AnimationClip final : public Asset {
   bool AddEvent(float time, std::string function, MethodArg arg = {});
 
   // Reads a clip document; problems are warnings naming `file` and the JSON path.
-  static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& document,
-                                                 const std::string& file);
+  static std::shared_ptr<AnimationClip> FromJson(DataView document, const std::string& file);
   // Loader for `.anim.json` resources.
   static std::shared_ptr<Asset> Build(const AssetSource& source);
 

@@ -62,15 +62,15 @@ void AnimationCurve::RemoveKey(int index) {
 
 namespace {
 
-bool ReadTangent(const Json& v, float& out) {
-  if (v.is_number()) {
-    const double d = v.get<double>();
+bool ReadTangent(DataView v, float& out) {
+  if (v.IsNumber()) {
+    const double d = v.Number();
     if (std::isnan(d)) return false;
     out = static_cast<float>(d);
     return true;
   }
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
+  if (v.IsString()) {
+    const std::string& s = v.String();
     if (s == "inf" || s == "-inf") {
       out = s == "inf" ? std::numeric_limits<float>::infinity()
                        : -std::numeric_limits<float>::infinity();
@@ -80,16 +80,18 @@ bool ReadTangent(const Json& v, float& out) {
   return false;
 }
 
-Json WriteTangent(float t) {
-  if (std::isfinite(t)) return t;
-  return t > 0 ? "inf" : "-inf";
+void WriteTangent(float t, DataWriter out) {
+  if (std::isfinite(t))
+    out.Number(t);
+  else
+    out.String(t > 0 ? "inf" : "-inf");
 }
 
 }  // namespace
 
-bool FieldTraits<AnimationCurve>::Read(AnimationCurve& out, const Json& v, FieldReader& r,
+bool FieldTraits<AnimationCurve>::Read(AnimationCurve& out, DataView v, FieldReader& r,
                                        const std::string& path) {
-  if (!v.is_array()) {
+  if (!v.IsArray()) {
     field_detail::WrongKind(r, path, "a curve [[time, value], ...]", v);
     return false;
   }
@@ -98,22 +100,22 @@ bool FieldTraits<AnimationCurve>::Read(AnimationCurve& out, const Json& v, Field
   keys.reserve(v.size());
   bool ok = true;
   for (size_t i = 0; i < v.size(); ++i) {
-    const Json& k = v[i];
+    const DataView k = v[i];
     const std::string at = path + "/" + std::to_string(i);
-    const bool shaped = k.is_array() && (k.size() == 2 || k.size() == 4) && k[0].is_number() &&
-                        k[1].is_number() && std::isfinite(k[0].get<double>()) &&
-                        std::isfinite(k[1].get<double>());
+    const bool shaped = k.IsArray() && (k.size() == 2 || k.size() == 4) && k[0].IsNumber() &&
+                        k[1].IsNumber() && std::isfinite(k[0].Number()) &&
+                        std::isfinite(k[1].Number());
     Keyframe key;
     if (shaped) {
-      key.time = static_cast<float>(k[0].get<double>());
-      key.value = static_cast<float>(k[1].get<double>());
+      key.time = static_cast<float>(k[0].Number());
+      key.value = static_cast<float>(k[1].Number());
     }
     if (!shaped || (k.size() == 4 &&
                     (!ReadTangent(k[2], key.inTangent) || !ReadTangent(k[3], key.outTangent)))) {
       r.Warn(at,
              "expected a key [time, value] or [time, value, inTangent, outTangent] (a "
              "tangent may be \"inf\" or \"-inf\"), got " +
-                 field_detail::KindOfJson(k));
+                 k.KindName());
       ok = false;
       continue;
     }
@@ -140,10 +142,13 @@ bool FieldTraits<AnimationCurve>::Read(AnimationCurve& out, const Json& v, Field
   return ok;
 }
 
-Json FieldTraits<AnimationCurve>::Write(const AnimationCurve& v) {
-  Json out = Json::array();
-  for (const Keyframe& k : v.keys())
-    out.push_back(
-        Json::array({k.time, k.value, WriteTangent(k.inTangent), WriteTangent(k.outTangent)}));
-  return out;
+void FieldTraits<AnimationCurve>::Write(const AnimationCurve& v, DataWriter out) {
+  out.EmptyArray();
+  for (const Keyframe& k : v.keys()) {
+    DataWriter key = out.Element();
+    key.Element().Number(k.time);
+    key.Element().Number(k.value);
+    WriteTangent(k.inTangent, key.Element());
+    WriteTangent(k.outTangent, key.Element());
+  }
 }

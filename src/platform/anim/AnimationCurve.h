@@ -66,6 +66,6 @@ template <>
 struct FieldTraits<AnimationCurve> : ValueClone<AnimationCurve> {
   static constexpr const char* kind = "curve";
   // Bad keys are reported (path "/i") and left out; the rest of the curve is kept.
-  static bool Read(AnimationCurve& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const AnimationCurve& v);
+  static bool Read(AnimationCurve& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const AnimationCurve& v, DataWriter out);
 };

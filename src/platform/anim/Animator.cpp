@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/reflect/DataJson.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+
+using Json = nlohmann::json;
 
 // The animation phase: evaluates every registered animator once per frame. Animators register
 // while enabled on an active object; removal during the pass leaves a hole that is closed after.
@@ -272,6 +275,13 @@ class SilentReader final : public FieldReader {
   }
 };
 
+// The field's value as its codec writes it.
+Json Written(const FieldCodec& codec, const void* address) {
+  Json value;
+  codec.write(address, WriterTo(value));
+  return value;
+}
+
 SilentReader& Silent() {
   static SilentReader reader;
   return reader;
@@ -282,13 +292,13 @@ SilentReader& Silent() {
 // wrapper of the same kind (an owner pointer first) fails. The field's value is restored.
 bool StoredPlain(const FieldCodec& codec, void* address, const Json (&samples)[2],
                  const void* const (&bytes)[2], size_t size) {
-  const Json saved = codec.write(address);
+  const Json saved = Written(codec, address);
   bool plain = true;
   for (int i = 0; i < 2 && plain; ++i) {
-    plain = codec.read(address, samples[i], Silent(), kNoName) &&
+    plain = codec.read(address, ViewOf(samples[i]), Silent(), kNoName) &&
             std::memcmp(address, bytes[i], size) == 0;
   }
-  codec.read(address, saved, Silent(), kNoName);
+  codec.read(address, ViewOf(saved), Silent(), kNoName);
   return plain;
 }
 
@@ -493,17 +503,17 @@ void Animator::Bind(bool resetStates) const {
     auto* tr = static_cast<Transform*>(transformTarget ? comp : nullptr);
     switch (curve.kind) {
       case ClipTargetKind::Float:
-        target.rest =
-            codec != nullptr ? codec->write(address).get<float>() : *static_cast<float*>(address);
+        target.rest = codec != nullptr ? Written(*codec, address).get<float>()
+                                       : *static_cast<float*>(address);
         break;
       case ClipTargetKind::Bool:
         target.rest =
-            (codec != nullptr ? codec->write(address).get<bool>() : *static_cast<bool*>(address))
+            (codec != nullptr ? Written(*codec, address).get<bool>() : *static_cast<bool*>(address))
                 ? 1.0f
                 : 0.0f;
         break;
       case ClipTargetKind::Int:
-        target.rest = static_cast<float>(codec != nullptr ? codec->write(address).get<int>()
+        target.rest = static_cast<float>(codec != nullptr ? Written(*codec, address).get<int>()
                                                           : *static_cast<int*>(address));
         break;
       case ClipTargetKind::LocalPosition:
@@ -898,7 +908,7 @@ void Animator::Evaluate(float deltaTime) {
       const Json value = target.kind == ClipTargetKind::Float  ? Json(v)
                          : target.kind == ClipTargetKind::Bool ? Json(v > 0.5f)
                                                                : Json(rounded);
-      target.codec->read(target.address, value, Silent(), kNoName);
+      target.codec->read(target.address, ViewOf(value), Silent(), kNoName);
       continue;
     }
     switch (target.kind) {

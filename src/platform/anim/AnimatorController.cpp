@@ -1,13 +1,11 @@
 #include "platform/anim/AnimatorController.h"
 
-#include "platform/anim/AnimJson_internal.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/AssetRef.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 
 namespace {
-
-using anim_detail::DocReader;
 
 [[maybe_unused]] const bool kLoaderRegistered = [] {
   Resources::RegisterLoader(typeid(AnimatorController), ".controller.json", true,
@@ -30,20 +28,20 @@ const char* TypeName(AnimatorParameterType type) {
 }
 
 // Reads a string that must be present; false (with a warning) otherwise.
-bool ReadName(DocReader& r, const Json& spec, const char* key, const std::string& at,
+bool ReadName(DocReader& r, DataView spec, const char* key, const std::string& at,
               std::string& out) {
-  if (!spec.contains(key)) {
+  if (!spec.Has(key)) {
     r.Warn(at, std::string("\"") + key + "\" is missing");
     return false;
   }
-  return FieldTraits<std::string>::Read(out, spec[key], r, at + "/" + key);
+  return FieldTraits<std::string>::Read(out, spec.Member(key), r, at + "/" + key);
 }
 
-bool ReadNonNegative(DocReader& r, const Json& spec, const char* key, const std::string& at,
+bool ReadNonNegative(DocReader& r, DataView spec, const char* key, const std::string& at,
                      float& out) {
-  if (!spec.contains(key)) return true;
+  if (!spec.Has(key)) return true;
   float value = 0;
-  if (!FieldTraits<float>::Read(value, spec[key], r, at + "/" + key)) return false;
+  if (!FieldTraits<float>::Read(value, spec.Member(key), r, at + "/" + key)) return false;
   if (value < 0) {
     r.Warn(at + "/" + key, "cannot be negative");
     return false;
@@ -52,7 +50,7 @@ bool ReadNonNegative(DocReader& r, const Json& spec, const char* key, const std:
   return true;
 }
 
-void ReadParameter(DocReader& r, const Json& spec, const std::string& at, AnimatorController& c) {
+void ReadParameter(DocReader& r, DataView spec, const std::string& at, AnimatorController& c) {
   if (!r.ExpectObject(spec, at)) return;
   r.CheckKeys(spec, at, {"name", "type", "default"});
   AnimatorParameter p;
@@ -75,8 +73,8 @@ void ReadParameter(DocReader& r, const Json& spec, const std::string& at, Animat
     r.Warn(at + "/name", "a second parameter \"" + p.name + "\"; it is left out");
     return;
   }
-  if (spec.contains("default")) {
-    const Json& d = spec["default"];
+  if (spec.Has("default")) {
+    const DataView d = spec.Member("default");
     const std::string dp = at + "/default";
     switch (p.type) {
       case AnimatorParameterType::Trigger:
@@ -94,7 +92,7 @@ void ReadParameter(DocReader& r, const Json& spec, const std::string& at, Animat
   c.parameters.push_back(std::move(p));
 }
 
-void ReadState(DocReader& r, const Json& spec, const std::string& at, AnimatorLayer& layer) {
+void ReadState(DocReader& r, DataView spec, const std::string& at, AnimatorLayer& layer) {
   if (!r.ExpectObject(spec, at)) return;
   r.CheckKeys(spec, at, {"name", "clip", "speed"});
   AnimatorState s;
@@ -104,17 +102,17 @@ void ReadState(DocReader& r, const Json& spec, const std::string& at, AnimatorLa
     r.Warn(at + "/name", "a second state \"" + s.name + "\" in the layer; it is left out");
     return;
   }
-  if (spec.contains("clip")) {
+  if (spec.Has("clip")) {
     AssetRef<AnimationClip> clip;
-    FieldTraits<AssetRef<AnimationClip>>::Read(clip, spec["clip"], r, at + "/clip");
+    FieldTraits<AssetRef<AnimationClip>>::Read(clip, spec.Member("clip"), r, at + "/clip");
     s.clip = clip.asset;
   }
-  if (spec.contains("speed")) FieldTraits<float>::Read(s.speed, spec["speed"], r, at + "/speed");
+  if (spec.Has("speed")) FieldTraits<float>::Read(s.speed, spec.Member("speed"), r, at + "/speed");
   layer.states.push_back(std::move(s));
 }
 
-bool ReadCondition(DocReader& r, const Json& spec, const std::string& at,
-                   const AnimatorController& c, AnimatorCondition& out) {
+bool ReadCondition(DocReader& r, DataView spec, const std::string& at, const AnimatorController& c,
+                   AnimatorCondition& out) {
   if (!r.ExpectObject(spec, at)) return false;
   r.CheckKeys(spec, at, {"param", "mode", "threshold"});
   std::string param, mode;
@@ -151,18 +149,18 @@ bool ReadCondition(DocReader& r, const Json& spec, const std::string& at,
                         out.mode == AnimatorConditionMode::Less ||
                         out.mode == AnimatorConditionMode::Equals;
   if (compares) {
-    if (!spec.contains("threshold")) {
+    if (!spec.Has("threshold")) {
       r.Warn(at, "mode \"" + mode + "\" needs a \"threshold\"");
       return false;
     }
-    if (!FieldTraits<float>::Read(out.threshold, spec["threshold"], r, at + "/threshold"))
+    if (!FieldTraits<float>::Read(out.threshold, spec.Member("threshold"), r, at + "/threshold"))
       return false;
   }
   return true;
 }
 
-void ReadTransition(DocReader& r, const Json& spec, const std::string& at,
-                    const AnimatorController& c, AnimatorLayer& layer) {
+void ReadTransition(DocReader& r, DataView spec, const std::string& at, const AnimatorController& c,
+                    AnimatorLayer& layer) {
   if (!r.ExpectObject(spec, at)) return;
   r.CheckKeys(spec, at, {"from", "to", "conditions", "hasExitTime", "exitTime", "duration"});
   AnimatorTransition t;
@@ -181,9 +179,9 @@ void ReadTransition(DocReader& r, const Json& spec, const std::string& at,
     r.Warn(at + "/to", "no state \"" + to + "\" in the layer");
     ok = false;
   }
-  if (spec.contains("conditions")) {
-    const Json& list = spec["conditions"];
-    if (!list.is_array()) {
+  if (spec.Has("conditions")) {
+    const DataView list = spec.Member("conditions");
+    if (!list.IsArray()) {
       field_detail::WrongKind(r, at + "/conditions", "array", list);
       ok = false;
     } else {
@@ -196,8 +194,10 @@ void ReadTransition(DocReader& r, const Json& spec, const std::string& at,
       }
     }
   }
-  if (spec.contains("hasExitTime"))
-    ok = FieldTraits<bool>::Read(t.hasExitTime, spec["hasExitTime"], r, at + "/hasExitTime") && ok;
+  if (spec.Has("hasExitTime"))
+    ok = FieldTraits<bool>::Read(t.hasExitTime, spec.Member("hasExitTime"), r,
+                                 at + "/hasExitTime") &&
+         ok;
   ok = ReadNonNegative(r, spec, "exitTime", at, t.exitTime) && ok;
   ok = ReadNonNegative(r, spec, "duration", at, t.duration) && ok;
   if (ok && t.from < 0 && t.conditions.empty() && !t.hasExitTime) {
@@ -216,35 +216,36 @@ void ReadTransition(DocReader& r, const Json& spec, const std::string& at,
   layer.transitions.push_back(std::move(t));
 }
 
-void ReadLayer(DocReader& r, const Json& spec, const std::string& at, AnimatorController& c,
+void ReadLayer(DocReader& r, DataView spec, const std::string& at, AnimatorController& c,
                size_t index) {
   if (!r.ExpectObject(spec, at)) return;
   r.CheckKeys(spec, at, {"name", "weight", "defaultState", "states", "transitions"});
   AnimatorLayer layer;
   layer.name = "Layer " + std::to_string(index);
-  if (spec.contains("name"))
-    FieldTraits<std::string>::Read(layer.name, spec["name"], r, at + "/name");
-  if (spec.contains("weight")) {
+  if (spec.Has("name"))
+    FieldTraits<std::string>::Read(layer.name, spec.Member("name"), r, at + "/name");
+  if (spec.Has("weight")) {
     float w = 1;
-    if (FieldTraits<float>::Read(w, spec["weight"], r, at + "/weight")) {
+    if (FieldTraits<float>::Read(w, spec.Member("weight"), r, at + "/weight")) {
       if (w < 0 || w > 1)
         r.Warn(at + "/weight", "the weight must be 0..1");
       else
         layer.weight = w;
     }
   }
-  if (!spec.contains("states")) {
+  if (!spec.Has("states")) {
     r.Warn(at, "a layer needs \"states\"");
-  } else if (!spec["states"].is_array()) {
-    field_detail::WrongKind(r, at + "/states", "array", spec["states"]);
+  } else if (!spec.Member("states").IsArray()) {
+    field_detail::WrongKind(r, at + "/states", "array", spec.Member("states"));
   } else {
-    const Json& states = spec["states"];
+    const DataView states = spec.Member("states");
     for (size_t i = 0; i < states.size(); ++i)
       ReadState(r, states[i], at + "/states/" + std::to_string(i), layer);
   }
-  if (spec.contains("defaultState")) {
+  if (spec.Has("defaultState")) {
     std::string name;
-    if (FieldTraits<std::string>::Read(name, spec["defaultState"], r, at + "/defaultState")) {
+    if (FieldTraits<std::string>::Read(name, spec.Member("defaultState"), r,
+                                       at + "/defaultState")) {
       const int found = layer.FindState(Animator::StringToHash(name));
       if (found < 0)
         r.Warn(at + "/defaultState", "no state \"" + name + "\" in the layer");
@@ -252,9 +253,9 @@ void ReadLayer(DocReader& r, const Json& spec, const std::string& at, AnimatorCo
         layer.defaultState = found;
     }
   }
-  if (spec.contains("transitions")) {
-    const Json& list = spec["transitions"];
-    if (!list.is_array()) {
+  if (spec.Has("transitions")) {
+    const DataView list = spec.Member("transitions");
+    if (!list.IsArray()) {
       field_detail::WrongKind(r, at + "/transitions", "array", list);
     } else {
       for (size_t i = 0; i < list.size(); ++i)
@@ -280,28 +281,28 @@ int AnimatorController::FindParameter(int nameHash) const {
   return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& doc,
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(DataView doc,
                                                                  const std::string& file) {
   DocReader r(file);
   auto c = std::make_shared<AnimatorController>();
   c->file = file;
   if (!r.ExpectObject(doc, "")) return c;
   r.CheckKeys(doc, "", {"parameters", "layers"});
-  if (doc.contains("parameters")) {
-    const Json& list = doc["parameters"];
-    if (!list.is_array()) {
+  if (doc.Has("parameters")) {
+    const DataView list = doc.Member("parameters");
+    if (!list.IsArray()) {
       field_detail::WrongKind(r, "/parameters", "array", list);
     } else {
       for (size_t i = 0; i < list.size(); ++i)
         ReadParameter(r, list[i], "/parameters/" + std::to_string(i), *c);
     }
   }
-  if (!doc.contains("layers")) {
+  if (!doc.Has("layers")) {
     r.Warn("", "a controller needs \"layers\"");
-  } else if (!doc["layers"].is_array()) {
-    field_detail::WrongKind(r, "/layers", "array", doc["layers"]);
+  } else if (!doc.Member("layers").IsArray()) {
+    field_detail::WrongKind(r, "/layers", "array", doc.Member("layers"));
   } else {
-    const Json& list = doc["layers"];
+    const DataView list = doc.Member("layers");
     for (size_t i = 0; i < list.size(); ++i)
       ReadLayer(r, list[i], "/layers/" + std::to_string(i), *c, i);
   }
@@ -309,5 +310,5 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
 }
 
 std::shared_ptr<Asset> AnimatorController::Build(const AssetSource& source) {
-  return FromJson(source.document, source.file);
+  return FromJson(source.document.view(), source.file);
 }

@@ -33,8 +33,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/anim/AnimationClip.h"
 #include "platform/assets/Asset.h"
 
@@ -99,8 +97,7 @@ class AnimatorController final : public Asset {
   int FindParameter(int nameHash) const;
 
   // Reads a controller document; problems are warnings naming `file` and the JSON path.
-  static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& document,
-                                                      const std::string& file);
+  static std::shared_ptr<AnimatorController> FromJson(DataView document, const std::string& file);
   // Loader for `.controller.json` resources.
   static std::shared_ptr<Asset> Build(const AssetSource& source);
 };

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 struct AppOptions {
   // No window. With a screenshot to take (or --offscreen) frames are drawn offscreen;
@@ -33,6 +33,10 @@ struct AppOptions {
   int screenshotEvery = 0;
   std::string screenshotDir;
   std::string store;  // the store behind the publisher facade: "" (fixed answers) or "sandbox"
+  // --physics-helpers: threads that may help the physics step, instead of the device's
+  // default; 0 runs it on the game's thread alone (a phone saving battery, a page without
+  // threads).
+  std::optional<int> physicsHelpers;
 };
 
 // The program's exit codes: a run to its end (or --help); a game that could not start or a

@@ -10,17 +10,19 @@
 #include "platform/app/SystemInfo.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Screen.h"
+#include "platform/device/OpenUrl.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/locale/Localization.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 #include "platform/storage/DataDirectory.h"
-#include "platform/ui/Screen.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -118,6 +120,11 @@ int Application::Run(const AppOptions& options, std::unique_ptr<Backend> backend
   DataDirectory::Set(DataDirectory::Resolve(options.dataDir));
   Localization::Initialize();
   Random::InitState(StartSeed(options));
+  if (options.physicsHelpers) {
+    PhysicsSettings physics = Physics::settings();
+    physics.contactThreads = *options.physicsHelpers;
+    Physics::SetSettings(physics);
+  }
   PlayerLoop::Reset();
   quitRequested_ = false;
   creative_ = options.creative;
@@ -131,6 +138,7 @@ int Application::Run(const AppOptions& options, std::unique_ptr<Backend> backend
   const auto posedAs = SystemInfo::ParseGraphicsDevice(options.gfxApi);
   SystemInfo::SetGraphicsDeviceType(posedAs ? *posedAs : backend->graphicsDeviceType());
   offline_ = !IsOnlineRun(options, headless_);
+  OpenUrl::browserAvailable = !headless_ && !offline_;
   store_ = options.store;
   PlayerLoop::deterministicLoads = headless_;
   // Headless runs take touches from a script (none without --script); so does a window that

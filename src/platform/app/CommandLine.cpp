@@ -72,6 +72,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
   cli.add_option("--data-dir", out.dataDir, "Where saves and preferences live");
   cli.add_option("--assets", out.assetDir, "The game's assets folder");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random generator");
+  int helpers = 0;
+  auto* helpersOption =
+      cli.add_option("--physics-helpers", helpers, "Threads that may help the physics step (0-8)")
+          ->check(CLI::Range(0, 8));
   cli.add_flag("--offline", out.offline, "Send nothing over the network");
   cli.add_flag("--online", out.online, "Allow the network in a headless or offscreen run");
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or none")
@@ -110,6 +114,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     return cli.exit(e) == 0 ? kExitOk : kExitBadCommandLine;
   }
   if (seedOption->count() > 0) out.seed = seed;
+  if (helpersOption->count() > 0) out.physicsHelpers = helpers;
   if (every.size() == 2) {
     if (!ParseWhole(every[0], 1, 100000, out.screenshotEvery)) {
       std::fprintf(stderr, "--screenshot-every: K must be a whole number from 1 to 100000\n");

@@ -20,20 +20,23 @@ struct AssetRef {
 template <typename T>
 struct FieldTraits<AssetRef<T>> : ValueClone<AssetRef<T>> {
   static constexpr const char* kind = "asset path";
-  static bool Read(AssetRef<T>& out, const Json& v, FieldReader& r, const std::string& path) {
-    if (v.is_null()) {
+  static bool Read(AssetRef<T>& out, DataView v, FieldReader& r, const std::string& path) {
+    if (v.IsNull()) {
       out.asset = nullptr;
       return true;
     }
-    if (!v.is_string()) {
+    if (!v.IsString()) {
       field_detail::WrongKind(r, path, kind, v);
       return false;
     }
-    std::shared_ptr<Asset> loaded = r.LoadAsset(typeid(T), v.get<std::string>(), path);
+    std::shared_ptr<Asset> loaded = r.LoadAsset(typeid(T), v.String(), path);
     out.asset = std::dynamic_pointer_cast<T>(loaded);
     return out.asset != nullptr;
   }
-  static Json Write(const AssetRef<T>& v) {
-    return v.asset != nullptr ? Json(v.asset->path()) : Json(nullptr);
+  static void Write(const AssetRef<T>& v, DataWriter out) {
+    if (v.asset != nullptr)
+      out.String(v.asset->path());
+    else
+      out.Null();
   }
 };

@@ -1,67 +1,33 @@
 #include "platform/assets/FileWorker.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// Closes the descriptor on every way out of a read.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
-
-#include "platform/device/ThreadSupport.h"
+#include "platform/base/RegularFile.h"
+#include "platform/base/ThreadSupport.h"
+#include "platform/reflect/DataJson.h"
 
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error) {
-  // Opened without blocking, so a FIFO with no writer is refused at once instead of waiting
-  // for ever; then only a regular file is read.
-  const OpenFile in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (in.fd < 0) {
-    error = file + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(in.fd, &info) != 0) {
-    error = file + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = file + (S_ISDIR(info.st_mode) ? ": is a directory" : ": is not a regular file");
-    return false;
-  }
-  // One byte past the size lets the first read reach the end; a file that grew meanwhile is
-  // read to its new end.
-  std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
-  size_t used = 0;
-  for (;;) {
-    if (used == text.size()) text.resize(text.size() * 2);
-    const ssize_t n = ::read(in.fd, text.data() + used, text.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = file + ": read error: " + std::strerror(errno);
+  RegularFile read = ReadRegularFile(file);
+  switch (read.status) {
+    case RegularFileStatus::Ok:
+      bytes = std::move(read.bytes);
+      return true;
+    case RegularFileStatus::NotAFile:
+      error = file + (read.directory ? ": is a directory" : ": is not a regular file");
       return false;
-    }
-    if (n == 0) break;
-    used += static_cast<size_t>(n);
+    case RegularFileStatus::CannotRead:
+      error = file + ": read error: " + std::strerror(read.error);
+      return false;
+    default:
+      error = file + ": " + std::strerror(read.error);
+      return false;
   }
-  text.resize(used);
-  bytes = std::move(text);
-  return true;
 }
 
-bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error) {
+bool ParseJsonText(const std::string& text, DataDocument& out, std::string& error) {
   try {
-    out = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    JsonOf(out) = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
     return true;
   } catch (const nlohmann::json::exception& e) {
     error = e.what();

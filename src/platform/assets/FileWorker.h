@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include <nlohmann/json.hpp>
+#include "platform/reflect/DataValue.h"
 
 struct FileJob {
   std::string file;
@@ -19,7 +19,7 @@ struct FileJob {
   bool ok = false;
   std::string error;
   std::string bytes;
-  nlohmann::json document;
+  DataDocument document;
   std::atomic<bool> done{false};
 };
 
@@ -27,7 +27,7 @@ struct FileJob {
 // directory, FIFO or device is refused at once, never waited on.
 bool ReadWholeFile(const std::string& file, std::string& bytes, std::string& error);
 // Parses JSON with comments; false with the parser's message on failure.
-bool ParseJsonText(const std::string& text, nlohmann::json& out, std::string& error);
+bool ParseJsonText(const std::string& text, DataDocument& out, std::string& error);
 // Both, as one step (what a job does).
 void RunFileJob(FileJob& job);
 

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/Time.h"
 
 namespace {

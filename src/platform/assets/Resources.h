@@ -10,15 +10,14 @@
 #include <string>
 #include <typeindex>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/assets/Asset.h"
+#include "platform/reflect/DataValue.h"
 
 struct AssetSource {
-  std::string path;         // resource path
-  std::string file;         // file on disk
-  nlohmann::json document;  // for JSON assets
-  std::string bytes;        // for the others
+  std::string path;       // resource path
+  std::string file;       // file on disk
+  DataDocument document;  // for JSON assets
+  std::string bytes;      // for the others
 };
 
 class Resources {

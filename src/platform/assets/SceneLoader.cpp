@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
@@ -12,8 +12,6 @@
 #include "platform/scene/Scene.h"
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Deep enough for any real hierarchy, shallow enough that hostile data cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
@@ -55,7 +53,7 @@ class LoadContext final : public FieldReader {
     return asset;
   }
 
-  GameObject* ReadObject(const Json& spec, const std::string& path, Transform* parent, int depth);
+  GameObject* ReadObject(DataView spec, const std::string& path, Transform* parent, int depth);
   void ResolveRefs();
 
   std::vector<GameObject*> topLevel;
@@ -68,13 +66,13 @@ class LoadContext final : public FieldReader {
     RefAssign assign;
   };
 
-  GameObject* ReadPrefabInstance(const Json& spec, const std::string& path, Transform* parent,
+  GameObject* ReadPrefabInstance(DataView spec, const std::string& path, Transform* parent,
                                  int depth);
-  void ReadCommon(GameObject& obj, const Json& spec, const std::string& path);
-  void ReadTransform(Transform& t, const Json& spec, const std::string& path);
-  void ReadComponents(GameObject& obj, const Json& list, const std::string& path, bool patch);
-  void ReadFields(Component& c, const Json& spec, const std::string& path);
-  void ReadChildren(GameObject& obj, const Json& list, const std::string& path, int depth);
+  void ReadCommon(GameObject& obj, DataView spec, const std::string& path);
+  void ReadTransform(Transform& t, DataView spec, const std::string& path);
+  void ReadComponents(GameObject& obj, DataView list, const std::string& path, bool patch);
+  void ReadFields(Component& c, DataView spec, const std::string& path);
+  void ReadChildren(GameObject& obj, DataView list, const std::string& path, int depth);
   GameObject* FindByPath(std::string_view objectPath) const;
   bool RoomFor(size_t objects, const std::string& path);
 
@@ -92,43 +90,43 @@ bool IsOneOf(std::string_view key, std::initializer_list<std::string_view> keys)
   return false;
 }
 
-GameObject* LoadContext::ReadObject(const Json& spec, const std::string& path, Transform* parent,
+GameObject* LoadContext::ReadObject(DataView spec, const std::string& path, Transform* parent,
                                     int depth) {
-  if (!spec.is_object()) {
-    Warn(path, "expected an object, got " + field_detail::KindOfJson(spec));
+  if (!spec.IsObject()) {
+    Warn(path, "expected an object, got " + spec.KindName());
     return nullptr;
   }
   if (depth > kMaxDepth) {
     Warn(path, "objects nested deeper than " + std::to_string(kMaxDepth) + " are left out");
     return nullptr;
   }
-  if (spec.contains("prefab")) return ReadPrefabInstance(spec, path, parent, depth);
+  if (spec.Has("prefab")) return ReadPrefabInstance(spec, path, parent, depth);
   if (!RoomFor(1, path)) return nullptr;
 
-  for (const auto& [key, value] : spec.items()) {
+  spec.ForEachMember([&](const std::string& key, DataView) {
     if (!IsOneOf(key, {"name", "active", "layer", "static", "transform", "components", "children"}))
       Warn(path + "/" + key, "unknown key");
-  }
+  });
   std::string name = "GameObject";
-  if (spec.contains("name"))
-    FieldTraits<std::string>::Read(name, spec["name"], *this, path + "/name");
+  if (spec.Has("name"))
+    FieldTraits<std::string>::Read(name, spec.Member("name"), *this, path + "/name");
   GameObject* obj = scene_.CreateGameObject(std::move(name), parent);
   ReadCommon(*obj, spec, path);
-  if (spec.contains("components"))
-    ReadComponents(*obj, spec["components"], path + "/components", false);
-  if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
+  if (spec.Has("components"))
+    ReadComponents(*obj, spec.Member("components"), path + "/components", false);
+  if (spec.Has("children")) ReadChildren(*obj, spec.Member("children"), path + "/children", depth);
   return obj;
 }
 
-GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string& path,
+GameObject* LoadContext::ReadPrefabInstance(DataView spec, const std::string& path,
                                             Transform* parent, int depth) {
-  for (const auto& [key, value] : spec.items()) {
+  spec.ForEachMember([&](const std::string& key, DataView) {
     if (!IsOneOf(key, {"prefab", "name", "active", "layer", "static", "transform", "components",
                        "children"}))
       Warn(path + "/" + key, "unknown key");
-  }
+  });
   std::string prefabPath;
-  if (!FieldTraits<std::string>::Read(prefabPath, spec["prefab"], *this, path + "/prefab"))
+  if (!FieldTraits<std::string>::Read(prefabPath, spec.Member("prefab"), *this, path + "/prefab"))
     return nullptr;
   std::shared_ptr<Prefab> prefab = Resources::Load<Prefab>(prefabPath);
   if (prefab == nullptr || prefab->root() == nullptr) {
@@ -137,12 +135,12 @@ GameObject* LoadContext::ReadPrefabInstance(const Json& spec, const std::string&
   }
   if (!RoomFor(HierarchySize(*prefab->root()), path)) return nullptr;
   GameObject* obj = CloneHierarchy(*prefab->root(), scene_, parent);
-  if (spec.contains("name"))
-    FieldTraits<std::string>::Read(obj->name, spec["name"], *this, path + "/name");
+  if (spec.Has("name"))
+    FieldTraits<std::string>::Read(obj->name, spec.Member("name"), *this, path + "/name");
   ReadCommon(*obj, spec, path);
-  if (spec.contains("components"))
-    ReadComponents(*obj, spec["components"], path + "/components", true);
-  if (spec.contains("children")) ReadChildren(*obj, spec["children"], path + "/children", depth);
+  if (spec.Has("components"))
+    ReadComponents(*obj, spec.Member("components"), path + "/components", true);
+  if (spec.Has("children")) ReadChildren(*obj, spec.Member("children"), path + "/children", depth);
   return obj;
 }
 
@@ -156,33 +154,33 @@ bool LoadContext::RoomFor(size_t objects, const std::string& path) {
   return false;
 }
 
-void LoadContext::ReadCommon(GameObject& obj, const Json& spec, const std::string& path) {
-  if (spec.contains("layer")) {
+void LoadContext::ReadCommon(GameObject& obj, DataView spec, const std::string& path) {
+  if (spec.Has("layer")) {
     int layer = 0;
-    if (FieldTraits<int>::Read(layer, spec["layer"], *this, path + "/layer")) {
+    if (FieldTraits<int>::Read(layer, spec.Member("layer"), *this, path + "/layer")) {
       if (layer < 0 || layer > 31)
         Warn(path + "/layer", "layer must be 0..31");
       else
         obj.SetLayer(layer);
     }
   }
-  if (spec.contains("static"))
-    FieldTraits<bool>::Read(obj.isStatic, spec["static"], *this, path + "/static");
-  if (spec.contains("active")) {
+  if (spec.Has("static"))
+    FieldTraits<bool>::Read(obj.isStatic, spec.Member("static"), *this, path + "/static");
+  if (spec.Has("active")) {
     bool active = true;
-    if (FieldTraits<bool>::Read(active, spec["active"], *this, path + "/active"))
+    if (FieldTraits<bool>::Read(active, spec.Member("active"), *this, path + "/active"))
       obj.SetActive(active);
   }
-  if (spec.contains("transform"))
-    ReadTransform(*obj.transform(), spec["transform"], path + "/transform");
+  if (spec.Has("transform"))
+    ReadTransform(*obj.transform(), spec.Member("transform"), path + "/transform");
 }
 
-void LoadContext::ReadTransform(Transform& t, const Json& spec, const std::string& path) {
-  if (!spec.is_object()) {
-    Warn(path, "expected an object, got " + field_detail::KindOfJson(spec));
+void LoadContext::ReadTransform(Transform& t, DataView spec, const std::string& path) {
+  if (!spec.IsObject()) {
+    Warn(path, "expected an object, got " + spec.KindName());
     return;
   }
-  for (const auto& [key, value] : spec.items()) {
+  spec.ForEachMember([&](const std::string& key, DataView value) {
     const std::string at = path + "/" + key;
     if (key == "position") {
       Vector3 p;
@@ -192,7 +190,7 @@ void LoadContext::ReadTransform(Transform& t, const Json& spec, const std::strin
       if (FieldTraits<Quaternion>::Read(q, value, *this, at)) t.SetLocalRotation(q);
     } else if (key == "scale") {
       Vector3 s;
-      if (value.is_number()) {
+      if (value.IsNumber()) {
         float uniform = 1;
         if (FieldTraits<float>::Read(uniform, value, *this, at)) t.SetLocalScale(Vector3(uniform));
       } else if (FieldTraits<Vector3>::Read(s, value, *this, at)) {
@@ -201,23 +199,23 @@ void LoadContext::ReadTransform(Transform& t, const Json& spec, const std::strin
     } else {
       Warn(at, "unknown key (position, rotation, scale)");
     }
-  }
+  });
 }
 
-void LoadContext::ReadComponents(GameObject& obj, const Json& list, const std::string& path,
+void LoadContext::ReadComponents(GameObject& obj, DataView list, const std::string& path,
                                  bool patch) {
-  if (!list.is_array()) {
-    Warn(path, "expected an array, got " + field_detail::KindOfJson(list));
+  if (!list.IsArray()) {
+    Warn(path, "expected an array, got " + list.KindName());
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) {
-    const Json& spec = list[i];
+    const DataView spec = list[i];
     const std::string at = path + "/" + std::to_string(i);
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+    if (!spec.IsObject() || !spec.Has("type") || !spec.Member("type").IsString()) {
       Warn(at, "a component needs \"type\": \"TypeName\"");
       continue;
     }
-    const std::string& typeName = spec["type"].get_ref<const std::string&>();
+    const std::string& typeName = spec.Member("type").String();
     const TypeInfoBase* type = TypeRegistry::Find(typeName);
     if (type == nullptr) {
       Warn(at + "/type", "unknown component type \"" + typeName + "\"");
@@ -240,9 +238,9 @@ void LoadContext::ReadComponents(GameObject& obj, const Json& list, const std::s
   }
 }
 
-void LoadContext::ReadFields(Component& c, const Json& spec, const std::string& path) {
-  for (const auto& [key, value] : spec.items()) {
-    if (key == "type") continue;
+void LoadContext::ReadFields(Component& c, DataView spec, const std::string& path) {
+  spec.ForEachMember([&](const std::string& key, DataView value) {
+    if (key == "type") return;
     const std::string at = path + "/" + key;
     if (key == "enabled") {
       auto* b = dynamic_cast<Behaviour*>(&c);
@@ -251,21 +249,20 @@ void LoadContext::ReadFields(Component& c, const Json& spec, const std::string& 
         Warn(at, c.TypeName() + " cannot be disabled");
       else if (FieldTraits<bool>::Read(enabled, value, *this, at))
         b->enabled = enabled;
-      continue;
+      return;
     }
     const FieldInfo* field = c.type()->FindField(key);
     if (field == nullptr) {
       Warn(at, "unknown field of " + c.TypeName());
-      continue;
+      return;
     }
     field->codec->read(field->AddressIn(&c), value, *this, at);
-  }
+  });
 }
 
-void LoadContext::ReadChildren(GameObject& obj, const Json& list, const std::string& path,
-                               int depth) {
-  if (!list.is_array()) {
-    Warn(path, "expected an array, got " + field_detail::KindOfJson(list));
+void LoadContext::ReadChildren(GameObject& obj, DataView list, const std::string& path, int depth) {
+  if (!list.IsArray()) {
+    Warn(path, "expected an array, got " + list.KindName());
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) {
@@ -299,20 +296,20 @@ void LoadContext::ResolveRefs() {
 
 }  // namespace
 
-SceneLoader::Result SceneLoader::Build(const Json& document, const std::string& file, Scene& scene,
+SceneLoader::Result SceneLoader::Build(DataView document, const std::string& file, Scene& scene,
                                        Transform* parent) {
   Result result;
   LoadContext ctx(file, scene);
-  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+  if (!document.IsObject() || !document.Has("objects") || !document.Member("objects").IsArray()) {
     ctx.Warn("", "expected a document { \"objects\": [ ... ] }");
     result.warnings = ctx.warnings;
     return result;
   }
-  for (const auto& [key, value] : document.items()) {
+  document.ForEachMember([&](const std::string& key, DataView) {
     if (key != "objects") ctx.Warn("/" + key, "unknown key");
-  }
+  });
   scene.BeginBatch();
-  const Json& objects = document["objects"];
+  const DataView objects = document.Member("objects");
   for (size_t i = 0; i < objects.size(); ++i) {
     ctx.topLevel.push_back(ctx.ReadObject(objects[i], "/objects/" + std::to_string(i), parent, 0));
   }
@@ -334,7 +331,7 @@ std::shared_ptr<Prefab> SceneLoader::BuildPrefab(const AssetSource& source) {
   }
   auto prefab = std::make_shared<Prefab>();
   ++g_prefabNesting;
-  Result built = Build(source.document, source.file, prefab->templateScene());
+  Result built = Build(source.document.view(), source.file, prefab->templateScene());
   --g_prefabNesting;
   if (!built.ok || built.objects.empty()) {
     if (built.ok) Debug::LogWarning(source.file, ": a prefab needs one top-level object");

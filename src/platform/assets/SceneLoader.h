@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/reflect/DataValue.h"
 
 class GameObject;
 class Prefab;
@@ -34,7 +34,7 @@ class SceneLoader {
 
   // Builds the document's top-level objects into `scene` under `parent`. Callbacks of a live
   // scene run when the build is complete, in hierarchy order.
-  static Result Build(const nlohmann::json& document, const std::string& file, Scene& scene,
+  static Result Build(DataView document, const std::string& file, Scene& scene,
                       Transform* parent = nullptr);
   // Loader for prefab resources: exactly one top-level object.
   static std::shared_ptr<Prefab> BuildPrefab(const AssetSource& source);

@@ -8,13 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 
 #ifndef PT_SOUND_DIR_DEFAULT
 #define PT_SOUND_DIR_DEFAULT "sounds"
@@ -144,19 +142,18 @@ bool ReadFile(const std::string& file, std::string& bytes) {
 }
 
 std::shared_ptr<Asset> BuildClip(const AssetSource& source) {
-  const nlohmann::json& doc = source.document;
-  if (!doc.is_object()) {
+  const DataView doc = source.document.view();
+  if (!doc.IsObject()) {
     Debug::LogWarning(source.file, ": expected an object");
     return nullptr;
   }
   std::string file;
-  auto named = doc.find("file");
-  if (named != doc.end()) {
-    if (!named->is_string()) {
+  if (const DataView named = doc.Member("file")) {
+    if (!named.IsString()) {
       Debug::LogWarning(source.file, ": /file: expected a file name");
       return nullptr;
     }
-    file = (std::filesystem::path(source.file).parent_path() / named->get<std::string>()).string();
+    file = (std::filesystem::path(source.file).parent_path() / named.String()).string();
   } else {
     file = AudioClip::builtDirectory() + "/" + source.path + PT_SOUND_EXTENSION;
   }

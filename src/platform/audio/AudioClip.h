@@ -23,6 +23,9 @@ class AudioClip : public Asset {
 
   // Interleaved left/right samples.
   explicit AudioClip(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+  // The device's copy points into the samples and halts its channels when freed: it goes first,
+  // so a sound still playing never reads freed samples.
+  ~AudioClip() override { deviceData.reset(); }
 
   // Decodes WAV (PCM 8/16/24/32-bit or float) or OGG Vorbis bytes; null with `error` set when
   // the bytes are neither.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/Debug.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioLowPassFilter.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

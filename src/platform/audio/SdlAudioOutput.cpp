@@ -11,10 +11,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/app/Debug.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOutput_internal.h"
 #include "platform/audio/Biquad_internal.h"
+#include "platform/base/Debug.h"
 
 namespace audio_detail {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/camera/CameraBrain.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/camera/CameraImpulseSource.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/reflect/TypeRegistry.h"

@@ -5,9 +5,9 @@
 // camera, across the view (camera x and y), on top of the live virtual camera.
 //   { "type": "CameraImpulseSource", "amplitude": 0.6, "frequency": 14, "duration": 0.35 }
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class CameraImpulseSource : public Behaviour {
  public:

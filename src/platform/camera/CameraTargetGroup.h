@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class CameraTargetGroup : public Behaviour {

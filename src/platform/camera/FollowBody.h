@@ -9,9 +9,9 @@
 //   { "type": "FollowBody", "bindingMode": "LockToTarget", "followOffset": [0, 80, -50],
 //     "xDamping": 1, "yDamping": 1, "zDamping": 1, "angularDamping": 0 }
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class FollowBody : public Behaviour {
  public:

@@ -8,9 +8,9 @@
 //   { "type": "GroupFramingAim", "trackedObjectOffset": [0, 0, 16], "screenY": 0.6,
 //     "framingSize": 0.9, "maxDollyIn": 10, "maxDollyOut": 10 }
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class VirtualCamera;
 

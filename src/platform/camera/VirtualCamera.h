@@ -7,9 +7,9 @@
 //     "lookAt": { "ref": "Anchor", "type": "Transform" }, "fieldOfView": 60,
 //     "nearClipPlane": 0.3, "farClipPlane": 1000 }
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class VirtualCamera : public Behaviour {

@@ -3,8 +3,7 @@
 #include <SDL_error.h>
 #include <SDL_misc.h>
 
-#include "platform/app/Application.h"
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace {
 std::string g_last;
@@ -35,7 +34,7 @@ bool OpenUrl::Open(const std::string& url) {
   }
   g_last = url;
   ++g_opened;
-  if (Application::isHeadless() || Application::isOffline()) {
+  if (!browserAvailable) {
     Debug::Log("OpenUrl: no browser in this run; would open ", url);
     return true;
   }

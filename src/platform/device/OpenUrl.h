@@ -12,6 +12,8 @@ class OpenUrl {
   static bool Open(const std::string& url);
   // http:// or https:// followed by a host, with no spaces or control characters.
   static bool IsWebAddress(const std::string& url);
+  // Whether this run may start a browser; the application sets it for a window that is online.
+  static inline bool browserAvailable = false;
 
   static const std::string& lastOpened();
   static int openedCount();

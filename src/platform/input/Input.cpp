@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/app/Debug.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/Screen.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 
 namespace {
 
@@ -44,6 +43,12 @@ bool Input::GetMouseButtonUp(int button) {
   return button == 0 && pointerUp_;
 }
 
+bool Input::GetPointer(Touch& out) {
+  if (!hasPointer_) return false;
+  out = pointer_;
+  return true;
+}
+
 void Input::SetBackend(std::unique_ptr<InputBackend> backend) {
   backend_ = backend != nullptr ? std::move(backend) : std::make_unique<NoInput>();
   pending_.Clear();
@@ -56,6 +61,7 @@ void Input::SetBackend(std::unique_ptr<InputBackend> backend) {
   lastTapCount_ = 0;
   pointerFinger_ = -1;
   pointerDown_ = pointerUp_ = false;
+  hasPointer_ = false;
 }
 
 int Input::IndexOf(int fingerId) {
@@ -69,6 +75,8 @@ void Input::Update(float frameDelta) {
   // Before any backend is installed, the first frame installs none.
   if (backend_ == nullptr) SetBackend(nullptr);
   clock_ += static_cast<double>(frameDelta);
+  ++updates_;
+  hasPointer_ = false;
 
   // Touches that ended last frame are gone now.
   int kept = 0;
@@ -177,21 +185,6 @@ void Input::UpdatePointer() {
     pointerUp_ = !Alive(pointer->phase);
   }
   mousePosition = Vector3(pointer->position, 0.0f);
-
-  EventSystem* events = EventSystem::current.get();
-  if (events == nullptr || !events->isActiveAndEnabled()) return;
-  switch (pointer->phase) {
-    case TouchPhase::Began:
-      events->OnPointerDown(pointer->position);
-      break;
-    case TouchPhase::Moved:
-      events->OnPointerMove(pointer->position);
-      break;
-    case TouchPhase::Ended:
-    case TouchPhase::Canceled:
-      events->OnPointerUp(pointer->position);
-      break;
-    case TouchPhase::Stationary:
-      break;
-  }
+  pointer_ = *pointer;
+  hasPointer_ = true;
 }

@@ -6,15 +6,14 @@
 // Nothing here changes during the frame.
 //
 // The pointer is the finger that went down while no other was held: it drives the mouse
-// emulation (GetMouseButton(0), mousePosition) and the interface, through
-// EventSystem::current (OnPointerDown, OnPointerMove, OnPointerUp).
+// emulation (GetMouseButton(0), mousePosition); the interface reads it with GetPointer.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "platform/base/Math.h"
 #include "platform/input/InputBackend.h"
-#include "platform/scene/Math.h"
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
 
@@ -46,6 +45,11 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  // This frame's pointer touch (its phase says whether it went down, moved or lifted); false
+  // when no finger is the pointer.
+  static bool GetPointer(Touch& out);
+  // Frames Update has advanced, so a reader takes each frame's pointer once.
+  static uint64_t updateCount() { return updates_; }
 
   // Installs the source of contacts (null: none) and clears every touch.
   static void SetBackend(std::unique_ptr<InputBackend> backend);
@@ -86,4 +90,7 @@ class Input {
   static inline int pointerFinger_ = -1;
   static inline bool pointerDown_ = false;
   static inline bool pointerUp_ = false;
+  static inline Touch pointer_{};
+  static inline bool hasPointer_ = false;
+  static inline uint64_t updates_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "platform/input/InputBackend.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/input/Input.h"
 
 bool ContactQueue::Push(const ContactEvent& e) {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 
 struct ContactEvent {
   enum class Kind : uint8_t { Down, Move, Up, Cancel };

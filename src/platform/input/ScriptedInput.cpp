@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
+#include "platform/base/Debug.h"
+#include "platform/reflect/DataJson.h"
 
 namespace {
 
@@ -115,12 +114,13 @@ bool ScriptedInput::Load(const std::string& path) {
 }
 
 bool ScriptedInput::LoadText(const std::string& path, const std::string& text) {
-  Json doc;
+  DataDocument parsed;
   std::string error;
-  if (!ParseJsonText(text, doc, error)) {
+  if (!ParseJsonText(text, parsed, error)) {
     Debug::LogWarning("ScriptedInput: ", path, ": not JSON: ", error);
     return false;
   }
+  const Json& doc = JsonOf(parsed);
   const auto actions = doc.is_object() ? doc.find("actions") : doc.end();
   if (!doc.is_object() || actions == doc.end() || !actions->is_array()) {
     Debug::LogWarning("ScriptedInput: ", path, ": expected { \"actions\": [ ... ] }");

@@ -1,6 +1,6 @@
 #include "platform/input/SdlInput.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 Vector2 SdlInput::ToScreen(float x, float y, int width, int height) {
   return {x * static_cast<float>(width), (1.0f - y) * static_cast<float>(height)};

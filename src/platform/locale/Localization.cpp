@@ -5,10 +5,9 @@
 #include <map>
 #include <set>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/FileWorker.h"
 #include "platform/assets/Resources.h"
-#include "platform/ui/LocalizedText.h"
+#include "platform/base/Debug.h"
 
 namespace {
 
@@ -168,7 +167,7 @@ bool Localization::SetLanguage(const std::string& code) {
   }
   if (t.current != column) {
     t.current = column;
-    LocalizedText::RefreshAll();
+    if (languageChanged) languageChanged();
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // are looked up by term in the current language, falling back to English; a term missing
 // everywhere logs a warning once and shows the term itself.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ class Localization {
   static const std::string& currentLanguage();
   // False (with a warning) for a code the table has no column for; the language stays.
   static bool SetLanguage(const std::string& code);
+  // Called after the language changes (the interface shows its labels again).
+  static inline std::function<void()> languageChanged;
   // The table's code for a locale such as "fr_FR.UTF-8", "zh_TW" or "pt-BR"; "en" if none fits.
   static std::string LanguageForLocale(std::string_view locale);
   // The device's locale (LC_ALL, LC_MESSAGES, LANG), as LanguageForLocale reads it.

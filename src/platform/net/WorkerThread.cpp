@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/device/ThreadSupport.h"
+#include "platform/base/ThreadSupport.h"
 
 struct WorkerThread::State {
   std::mutex mutex;

@@ -20,9 +20,9 @@ Value Blend(const std::vector<Key>& keys, float time, Value fallback, Get value)
 
 // Reads [[time, value], ...]; a key that is not a pair with a numeric time is reported.
 template <typename Key, typename ReadValue>
-bool ReadKeys(std::vector<Key>& out, const Json& v, FieldReader& r, const std::string& path,
+bool ReadKeys(std::vector<Key>& out, DataView v, FieldReader& r, const std::string& path,
               ReadValue readValue) {
-  if (!v.is_array()) {
+  if (!v.IsArray()) {
     field_detail::WrongKind(r, path, "array of [time, value] keys", v);
     return false;
   }
@@ -30,14 +30,14 @@ bool ReadKeys(std::vector<Key>& out, const Json& v, FieldReader& r, const std::s
   out.clear();
   for (size_t i = 0; i < v.size(); ++i) {
     const std::string at = path + "/" + std::to_string(i);
-    const Json& key = v[i];
-    if (!key.is_array() || key.size() != 2 || !key[0].is_number()) {
+    const DataView key = v[i];
+    if (!key.IsArray() || key.size() != 2 || !key[0].IsNumber()) {
       r.Warn(at, "expected a key [time, value]");
       ok = false;
       continue;
     }
     Key k;
-    k.time = key[0].get<float>();
+    k.time = key[0].Float();
     if (readValue(k, key[1], at + "/1")) {
       out.push_back(k);
     } else {
@@ -71,26 +71,26 @@ Color Gradient::Evaluate(float time) const {
   return Color{rgb.r, rgb.g, rgb.b, a};
 }
 
-bool FieldTraits<Gradient>::Read(Gradient& out, const Json& v, FieldReader& r,
+bool FieldTraits<Gradient>::Read(Gradient& out, DataView v, FieldReader& r,
                                  const std::string& path) {
-  if (!v.is_object()) {
+  if (!v.IsObject()) {
     field_detail::WrongKind(r, path, kind, v);
     return false;
   }
   bool ok = true;
   std::vector<GradientColorKey> colors;
   std::vector<GradientAlphaKey> alphas;
-  for (const auto& [key, value] : v.items()) {
+  v.ForEachMember([&](const std::string& key, DataView value) {
     const std::string at = path + "/" + key;
     if (key == "colorKeys") {
       ok = ReadKeys(colors, value, r, at,
-                    [&r](GradientColorKey& k, const Json& c, const std::string& p) {
+                    [&r](GradientColorKey& k, DataView c, const std::string& p) {
                       return FieldTraits<Color>::Read(k.color, c, r, p);
                     }) &&
            ok;
     } else if (key == "alphaKeys") {
       ok = ReadKeys(alphas, value, r, at,
-                    [&r](GradientAlphaKey& k, const Json& a, const std::string& p) {
+                    [&r](GradientAlphaKey& k, DataView a, const std::string& p) {
                       return FieldTraits<float>::Read(k.alpha, a, r, p);
                     }) &&
            ok;
@@ -98,17 +98,21 @@ bool FieldTraits<Gradient>::Read(Gradient& out, const Json& v, FieldReader& r,
       r.Warn(at, "unknown key of a gradient");
       ok = false;
     }
-  }
+  });
   out.SetKeys(std::move(colors), std::move(alphas));
   return ok;
 }
 
-Json FieldTraits<Gradient>::Write(const Gradient& v) {
-  Json colors = Json::array();
-  for (const GradientColorKey& k : v.colorKeys())
-    colors.push_back(Json::array({k.time, FieldTraits<Color>::Write(k.color)}));
-  Json alphas = Json::array();
+void FieldTraits<Gradient>::Write(const Gradient& v, DataWriter out) {
+  DataWriter colors = out.Member("colorKeys");
+  colors.EmptyArray();
+  for (const GradientColorKey& k : v.colorKeys()) {
+    DataWriter key = colors.Element();
+    key.Element().Number(k.time);
+    FieldTraits<Color>::Write(k.color, key.Element());
+  }
+  DataWriter alphas = out.Member("alphaKeys");
+  alphas.EmptyArray();
   for (const GradientAlphaKey& k : v.alphaKeys())
-    alphas.push_back(Json::array({k.time, k.alpha}));
-  return {{"colorKeys", colors}, {"alphaKeys", alphas}};
+    alphas.Element().Numbers({k.time, k.alpha});
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/reflect/FieldTraits.h"
-#include "platform/scene/Math.h"
 
 struct GradientColorKey {
   Color color;
@@ -43,6 +43,6 @@ class Gradient {
 template <>
 struct FieldTraits<Gradient> : ValueClone<Gradient> {
   static constexpr const char* kind = "gradient";
-  static bool Read(Gradient& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Gradient& v);
+  static bool Read(Gradient& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Gradient& v, DataWriter out);
 };

@@ -22,17 +22,14 @@ constexpr Entry<S, M> F(const char* name, M S::*member) {
 
 // Unknown keys are reported and skipped; the members present are read.
 template <typename S, typename... M>
-bool Read(S& out, const Json& v, FieldReader& r, const std::string& path, const char* kind,
+bool Read(S& out, DataView v, FieldReader& r, const std::string& path, const char* kind,
           const std::tuple<Entry<S, M>...>& fields) {
-  if (!v.is_object()) {
+  if (!v.IsObject()) {
     field_detail::WrongKind(r, path, kind, v);
     return false;
   }
   bool ok = true;
-  for (const auto& item : v.items()) {
-    // Named, not bound: a lambda below uses them.
-    const std::string& key = item.key();
-    const Json& value = item.value();
+  v.ForEachMember([&](const std::string& key, DataView value) {
     const std::string at = path + "/" + key;
     const bool known = std::apply(
         [&](const auto&... e) {
@@ -48,21 +45,20 @@ bool Read(S& out, const Json& v, FieldReader& r, const std::string& path, const 
       r.Warn(at, std::string("unknown key of ") + kind);
       ok = false;
     }
-  }
+  });
   return ok;
 }
 
 template <typename S, typename... M>
-Json Write(const S& in, const std::tuple<Entry<S, M>...>& fields) {
-  Json out = Json::object();
+void Write(const S& in, DataWriter out, const std::tuple<Entry<S, M>...>& fields) {
+  out.EmptyObject();
   std::apply(
       [&](const auto&... e) {
-        ((out[e.name] =
-              FieldTraits<std::remove_cvref_t<decltype(in.*e.member)>>::Write(in.*e.member)),
+        (FieldTraits<std::remove_cvref_t<decltype(in.*e.member)>>::Write(in.*e.member,
+                                                                         out.Member(e.name)),
          ...);
       },
       fields);
-  return out;
 }
 
 }  // namespace particle_fields

@@ -60,32 +60,34 @@ void EmissionModule::SetBurst(int index, const Burst& burst) {
   bursts[static_cast<size_t>(index)] = burst;
 }
 
-bool FieldTraits<MinMaxCurve>::Read(MinMaxCurve& out, const Json& v, FieldReader& r,
+bool FieldTraits<MinMaxCurve>::Read(MinMaxCurve& out, DataView v, FieldReader& r,
                                     const std::string& path) {
-  if (v.is_number()) {
-    out = MinMaxCurve(v.get<float>());
+  if (v.IsNumber()) {
+    out = MinMaxCurve(v.Float());
     return true;
   }
-  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-    out = MinMaxCurve(v[0].get<float>(), v[1].get<float>());
+  if (v.IsArray() && v.size() == 2 && v[0].IsNumber() && v[1].IsNumber()) {
+    out = MinMaxCurve(v[0].Float(), v[1].Float());
     return true;
   }
   field_detail::WrongKind(r, path, kind, v);
   return false;
 }
 
-Json FieldTraits<MinMaxCurve>::Write(const MinMaxCurve& v) {
-  if (v.constantMin == v.constantMax) return v.constantMin;
-  return Json::array({v.constantMin, v.constantMax});
+void FieldTraits<MinMaxCurve>::Write(const MinMaxCurve& v, DataWriter out) {
+  if (v.constantMin == v.constantMax)
+    out.Number(v.constantMin);
+  else
+    out.Numbers({v.constantMin, v.constantMax});
 }
 
-#define PT_PARTICLE_MODULE_CODEC(Module, fields)                             \
-  bool FieldTraits<Module>::Read(Module& out, const Json& v, FieldReader& r, \
-                                 const std::string& path) {                  \
-    return particle_fields::Read(out, v, r, path, kind, fields);             \
-  }                                                                          \
-  Json FieldTraits<Module>::Write(const Module& v) {                         \
-    return particle_fields::Write(v, fields);                                \
+#define PT_PARTICLE_MODULE_CODEC(Module, fields)                          \
+  bool FieldTraits<Module>::Read(Module& out, DataView v, FieldReader& r, \
+                                 const std::string& path) {               \
+    return particle_fields::Read(out, v, r, path, kind, fields);          \
+  }                                                                       \
+  void FieldTraits<Module>::Write(const Module& v, DataWriter out) {      \
+    particle_fields::Write(v, out, fields);                               \
   }
 
 PT_PARTICLE_MODULE_CODEC(MainModule, kMainFields)

@@ -114,17 +114,17 @@ struct RotationOverLifetimeModule {
 template <>
 struct FieldTraits<MinMaxCurve> : ValueClone<MinMaxCurve> {
   static constexpr const char* kind = "number or [min, max]";
-  static bool Read(MinMaxCurve& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const MinMaxCurve& v);
+  static bool Read(MinMaxCurve& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const MinMaxCurve& v, DataWriter out);
 };
 
 // The modules and bursts read as JSON objects of their members.
-#define PT_PARTICLE_MODULE_TRAITS(Module)                                                  \
-  template <>                                                                              \
-  struct FieldTraits<Module> : ValueClone<Module> {                                        \
-    static constexpr const char* kind = #Module;                                           \
-    static bool Read(Module& out, const Json& v, FieldReader& r, const std::string& path); \
-    static Json Write(const Module& v);                                                    \
+#define PT_PARTICLE_MODULE_TRAITS(Module)                                               \
+  template <>                                                                           \
+  struct FieldTraits<Module> : ValueClone<Module> {                                     \
+    static constexpr const char* kind = #Module;                                        \
+    static bool Read(Module& out, DataView v, FieldReader& r, const std::string& path); \
+    static void Write(const Module& v, DataWriter out);                                 \
   }
 PT_PARTICLE_MODULE_TRAITS(MainModule);
 PT_PARTICLE_MODULE_TRAITS(Burst);

@@ -21,10 +21,10 @@
 #include <memory>
 
 #include "platform/assets/AssetRef.h"
+#include "platform/base/Math.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class Rigidbody;
 namespace physics_detail {

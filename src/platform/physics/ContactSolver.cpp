@@ -16,6 +16,14 @@ constexpr int kMinBodiesToShare = 48;
 // rad/s): under the sleep thresholds, over what a resting pile's solve leaves over.
 constexpr btScalar kGuestWakeSpeed = 0.3f;
 constexpr btScalar kGuestWakeSpin = 0.5f;
+// Points slower across their normal than this (units/s) are at rest, for friction.
+constexpr btScalar kRestingSlide = 0.25f;
+// Points spread less than this (units) from their centre hold no twist of their own.
+constexpr btScalar kMinTwistReach = 0.01f;
+// The part of a twist row's full correction taken each iteration: the full one overshoots
+// against the friction rows of a patch off the coin's centre, and a stack of offset coins rang
+// and never slept.
+constexpr btScalar kTwistStep = 0.5f;
 // The modes this solver follows Bullet in; any other goes to Bullet's solver.
 constexpr int kOwnModes = SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS;
 // Room for a full pool of 512 coins on the machine, so that play never grows the buffers.
@@ -43,12 +51,10 @@ void FrictionSide(const btRigidBody* body, const btVector3& axis, const btVector
 // to both sides. Bullet's arithmetic in Bullet's order, so results match its solver's; inline,
 // and without the residual Bullet works out for an early stop this solver never makes.
 template <bool kUpperLimit>
-inline void SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+inline void SolveRow(ContactSolver::Motion& a, ContactSolver::Motion& b, btSolverConstraint& c) {
   btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
-  const btScalar alongA = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
-                          c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
-  const btScalar alongB = c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
-                          c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+  const btScalar alongA = c.m_contactNormal1.dot(a.linear) + c.m_relpos1CrossNormal.dot(a.angular);
+  const btScalar alongB = c.m_contactNormal2.dot(b.linear) + c.m_relpos2CrossNormal.dot(b.angular);
   delta -= alongA * c.m_jacDiagABInv;
   delta -= alongB * c.m_jacDiagABInv;
   const btScalar sum = c.m_appliedImpulse + delta;
@@ -61,8 +67,8 @@ inline void SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint&
   } else {
     c.m_appliedImpulse = sum;
   }
-  a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass(), c.m_angularComponentA, delta);
-  b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass(), c.m_angularComponentB, delta);
+  a.Apply(c.m_contactNormal1, c.m_angularComponentA, delta);
+  b.Apply(c.m_contactNormal2, c.m_angularComponentB, delta);
 }
 
 }  // namespace
@@ -76,12 +82,14 @@ ContactSolver::ContactSolver(StepWorkers& workers) : workers_(workers), progress
   for (Strip& s : strips_) {
     s.manifolds.reserve(kManifoldsReserved / kMaxStrips);
     s.contacts.reserve(kStripRowsReserved);
-    s.frictions.reserve(2 * kStripRowsReserved);  // two directions a contact
+    s.frictions.reserve(kStripRowsReserved);
+    s.patches.reserve(kStripRowsReserved);
   }
   gathered_.reserve(kBodiesReserved);
   dynamic_.reserve(kBodiesReserved);
   byStrip_.reserve(kBodiesReserved);
   bodies_.reserve(kBodiesReserved);
+  motions_.reserve(kBodiesReserved);
   stripOf_.reserve(kBodiesReserved);
   centres_.reserve(kBodiesReserved);
   sorted_.reserve(kBodiesReserved);
@@ -123,10 +131,12 @@ void ContactSolver::Solve() {
   }
   AddGuests();
   bodies_.resize(dynamic_.size());
+  motions_.resize(dynamic_.size());
   for (Strip& s : strips_) {
     s.manifolds.clear();
     s.contacts.clear();
     s.frictions.clear();
+    s.patches.clear();
     initSolverBody(&s.fixed, nullptr, info_.m_timeStep);
   }
   PlaceStrips();
@@ -339,6 +349,7 @@ void ContactSolver::InitBodies(const Strip& strip) {
     btRigidBody& rb = *dynamic_[i];
     btSolverBody& body = bodies_[i];
     initSolverBody(&body, &rb, dt);
+    motions_[i] = Motion::Of(body);
     // The world gives only awake bodies their weight.
     if (rb.getActivationState() == ISLAND_SLEEPING)
       body.m_externalForceImpulse += rb.getGravity() * dt;
@@ -366,8 +377,11 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
     initSolverBody(&moving, o, info_.m_timeStep);
     return moving;
   };
-  btSolverBody& bodyA = side(a, o0, moving0);
-  btSolverBody& bodyB = side(b, o1, moving1);
+  const Sides sides{
+      &side(a, o0, moving0), &side(b, o1, moving1), &MotionOf(strip, a), &MotionOf(strip, b), a, b};
+  const btVector3& originA = o0->getWorldTransform().getOrigin();
+  const btVector3& originB = o1->getWorldTransform().getOrigin();
+  const int firstContact = static_cast<int>(strip.contacts.size());
   for (int j = 0; j < manifold.getNumContacts(); ++j) {
     btManifoldPoint& cp = manifold.getContactPoint(j);
     if (cp.getDistance() > manifold.getContactProcessingThreshold()) continue;
@@ -376,39 +390,119 @@ void ContactSolver::Convert(Strip& strip, btPersistentManifold& manifold) {
     contact.m_solverBodyIdA = a;
     contact.m_solverBodyIdB = b;
     contact.m_originalContactPoint = &cp;
-    const btVector3 relPos1 = cp.getPositionWorldOnA() - o0->getWorldTransform().getOrigin();
-    const btVector3 relPos2 = cp.getPositionWorldOnB() - o1->getWorldTransform().getOrigin();
-    btVector3 vel1, vel2;
-    bodyA.getVelocityInLocalPointNoDelta(relPos1, vel1);
-    bodyB.getVelocityInLocalPointNoDelta(relPos2, vel2);
-    const btVector3 vel = vel1 - vel2;
-    const btScalar relVel = cp.m_normalWorldOnB.dot(vel);
-    SetUpContact(contact, bodyA, bodyB, cp, relPos1, relPos2);
+    const btVector3 relPos1 = cp.getPositionWorldOnA() - originA;
+    const btVector3 relPos2 = cp.getPositionWorldOnB() - originB;
+    SetUpContact(contact, *sides.bodyA, *sides.bodyB, *sides.motionA, *sides.motionB, cp, relPos1,
+                 relPos2);
+    if (!twoFrictionDirections_) PointFriction(strip, sides, cp, contactIndex, relPos1, relPos2);
+  }
+  const int contacts = static_cast<int>(strip.contacts.size()) - firstContact;
+  if (twoFrictionDirections_ && contacts > 0)
+    PatchFriction(strip, sides, originA, originB, firstContact, contacts);
+}
 
-    // Friction along the sliding, or any direction across the normal when there is none; with
-    // two directions also across that, so that a coin at rest holds in every direction.
-    contact.m_frictionIndex = static_cast<int>(strip.frictions.size());
-    cp.m_lateralFrictionDir1 = vel - cp.m_normalWorldOnB * relVel;
-    const btScalar lateral = cp.m_lateralFrictionDir1.length2();
-    if (lateral > SIMD_EPSILON) {
-      cp.m_lateralFrictionDir1 *= 1.f / btSqrt(lateral);
-      cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(cp.m_normalWorldOnB);
-      cp.m_lateralFrictionDir2.normalize();
-    } else {
-      btPlaneSpace1(cp.m_normalWorldOnB, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
-    }
-    for (int d = 0; d < (twoFrictionDirections_ ? 2 : 1); ++d) {
-      btSolverConstraint& friction = strip.frictions.emplace_back();
-      friction.m_frictionIndex = contactIndex;
-      friction.m_solverBodyIdA = a;
-      friction.m_solverBodyIdB = b;
-      SetUpFriction(friction, d == 0 ? cp.m_lateralFrictionDir1 : cp.m_lateralFrictionDir2, bodyA,
-                    bodyB, cp, relPos1, relPos2);
-    }
+void ContactSolver::PointFriction(Strip& strip, const Sides& sides, btManifoldPoint& cp,
+                                  int contactIndex, const btVector3& relPos1,
+                                  const btVector3& relPos2) {
+  // Bullet's one direction: along the sliding, or any across the normal when there is none.
+  btVector3 vel1, vel2;
+  sides.bodyA->getVelocityInLocalPointNoDelta(relPos1, vel1);
+  sides.bodyB->getVelocityInLocalPointNoDelta(relPos2, vel2);
+  const btVector3 vel = vel1 - vel2;
+  const btVector3& normal = cp.m_normalWorldOnB;
+  cp.m_lateralFrictionDir1 = vel - normal * normal.dot(vel);
+  const btScalar length2 = cp.m_lateralFrictionDir1.length2();
+  if (length2 > SIMD_EPSILON) {
+    cp.m_lateralFrictionDir1 *= 1.f / btSqrt(length2);
+    cp.m_lateralFrictionDir2 = cp.m_lateralFrictionDir1.cross(normal);
+    cp.m_lateralFrictionDir2.normalize();
+  } else {
+    btPlaneSpace1(normal, cp.m_lateralFrictionDir1, cp.m_lateralFrictionDir2);
+  }
+  Patch& patch = strip.patches.emplace_back();
+  patch.firstContact = contactIndex;
+  patch.contacts = 1;
+  patch.firstFriction = static_cast<int>(strip.frictions.size());
+  patch.frictions = 1;
+  btSolverConstraint& friction = strip.frictions.emplace_back();
+  friction.m_solverBodyIdA = sides.a;
+  friction.m_solverBodyIdB = sides.b;
+  SetUpFriction(friction, cp.m_lateralFrictionDir1, sides, cp.m_combinedFriction, relPos1, relPos2,
+                0);
+}
+
+void ContactSolver::PatchFriction(Strip& strip, const Sides& sides, const btVector3& originA,
+                                  const btVector3& originB, int firstContact, int contacts) {
+  // The points' friction acts at their centre, with a twist about the normal for the spread of
+  // the points: three rows a manifold instead of two a point, for the same hold. At rest it
+  // holds along axes set by the normal alone and starts from the hold of the step before
+  // (kept on the points, shared out): found anew each step along the drift, the hold never
+  // settled within the iterations, and resting coins crept. Sliding, it acts against the
+  // sliding, which is the bodies' own motion; their weight this step is for the hold to cancel.
+  btVector3 onA(0, 0, 0), onB(0, 0, 0), normal(0, 0, 0);
+  btScalar lateral1 = 0, lateral2 = 0, twistHold = 0, friction = 0;
+  for (int k = 0; k < contacts; ++k) {
+    const auto& cp = *static_cast<const btManifoldPoint*>(
+        strip.contacts[static_cast<size_t>(firstContact + k)].m_originalContactPoint);
+    onA += cp.getPositionWorldOnA();
+    onB += cp.getPositionWorldOnB();
+    normal += cp.m_normalWorldOnB;
+    lateral1 += cp.m_appliedImpulseLateral1;
+    lateral2 += cp.m_appliedImpulseLateral2;
+    twistHold += cp.m_prevRHS;
+    friction += cp.m_combinedFriction;
+  }
+  if (normal.length2() < SIMD_EPSILON) return;
+  normal.normalize();
+  const btScalar share = btScalar(1) / static_cast<btScalar>(contacts);
+  onA *= share;
+  onB *= share;
+  friction *= share;
+  btScalar reach = 0;
+  for (int k = 0; k < contacts; ++k) {
+    const auto& cp = *static_cast<const btManifoldPoint*>(
+        strip.contacts[static_cast<size_t>(firstContact + k)].m_originalContactPoint);
+    reach += (cp.getPositionWorldOnB() - onB).length();
+  }
+  reach *= share;
+  const btVector3 relPos1 = onA - originA, relPos2 = onB - originB;
+
+  Patch& patch = strip.patches.emplace_back();
+  patch.firstContact = firstContact;
+  patch.contacts = contacts;
+  patch.firstFriction = static_cast<int>(strip.frictions.size());
+  patch.frictions = reach > kMinTwistReach ? 3 : 2;
+  btPlaneSpace1(normal, patch.axis1, patch.axis2);
+  const btVector3 hold = patch.axis1 * lateral1 + patch.axis2 * lateral2;
+  const btSolverBody& bodyA = *sides.bodyA;
+  const btSolverBody& bodyB = *sides.bodyB;
+  const btVector3 own = bodyA.m_linearVelocity + bodyA.m_angularVelocity.cross(relPos1) -
+                        bodyB.m_linearVelocity - bodyB.m_angularVelocity.cross(relPos2);
+  const btVector3 sliding = own - normal * normal.dot(own);
+  const btScalar slide2 = sliding.length2();
+  if (slide2 > kRestingSlide * kRestingSlide) {
+    patch.axis1 = sliding / btSqrt(slide2);
+    patch.axis2 = patch.axis1.cross(normal).normalized();
+  }
+  patch.normal = normal;
+  const btScalar warm = info_.m_warmstartingFactor;
+  for (int d = 0; d < 2; ++d) {
+    btSolverConstraint& f = strip.frictions.emplace_back();
+    f.m_solverBodyIdA = sides.a;
+    f.m_solverBodyIdB = sides.b;
+    const btVector3& axis = d == 0 ? patch.axis1 : patch.axis2;
+    SetUpFriction(f, axis, sides, friction, relPos1, relPos2, hold.dot(axis) * warm);
+  }
+  if (patch.frictions == 3) {
+    btSolverConstraint& f = strip.frictions.emplace_back();
+    f.m_solverBodyIdA = sides.a;
+    f.m_solverBodyIdB = sides.b;
+    SetUpTwist(f, normal, sides, friction * reach, twistHold * warm);
   }
 }
 
-void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
+void ContactSolver::SetUpContact(btSolverConstraint& c, const btSolverBody& bodyA,
+                                 const btSolverBody& bodyB, Motion& motionA, Motion& motionB,
                                  const btManifoldPoint& cp, const btVector3& relPos1,
                                  const btVector3& relPos2) {
   btRigidBody* rb0 = bodyA.m_originalBody;
@@ -447,21 +541,21 @@ void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btS
   }
 
   const btScalar penetration = cp.getDistance() + info_.m_linearSlop;
-  const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : btVector3(0, 0, 0);
-  const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : btVector3(0, 0, 0);
   c.m_friction = cp.m_combinedFriction;
-  btScalar restitution = restitutionCurve(normal.dot(vel1 - vel2), cp.m_combinedRestitution,
-                                          info_.m_restitutionVelocityThreshold);
-  if (restitution <= btScalar(0.)) restitution = 0.f;
+  // Coins do not bounce: the bodies' velocity at the point is needed only for what does.
+  btScalar restitution = 0.f;
+  if (cp.m_combinedRestitution > btScalar(0)) {
+    const btVector3 vel1 = rb0 ? rb0->getVelocityInLocalPoint(relPos1) : btVector3(0, 0, 0);
+    const btVector3 vel2 = rb1 ? rb1->getVelocityInLocalPoint(relPos2) : btVector3(0, 0, 0);
+    restitution =
+        btMax(btScalar(0), restitutionCurve(normal.dot(vel1 - vel2), cp.m_combinedRestitution,
+                                            info_.m_restitutionVelocityThreshold));
+  }
 
   // Warm start from the impulse the point carried last step.
   c.m_appliedImpulse = cp.m_appliedImpulse * info_.m_warmstartingFactor;
-  if (rb0)
-    bodyA.internalApplyImpulse(c.m_contactNormal1 * bodyA.internalGetInvMass(),
-                               c.m_angularComponentA, c.m_appliedImpulse);
-  if (rb1)
-    bodyB.internalApplyImpulse(-c.m_contactNormal2 * bodyB.internalGetInvMass(),
-                               -c.m_angularComponentB, -(btScalar)c.m_appliedImpulse);
+  motionA.Apply(c.m_contactNormal1, c.m_angularComponentA, c.m_appliedImpulse);
+  motionB.Apply(c.m_contactNormal2, c.m_angularComponentB, c.m_appliedImpulse);
   c.m_appliedPushImpulse = 0.f;
 
   const btScalar vel1Dotn =
@@ -485,20 +579,25 @@ void ContactSolver::SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btS
   c.m_upperLimit = 1e10f;
 }
 
-void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
-                                  const btSolverBody& bodyA, const btSolverBody& bodyB,
-                                  const btManifoldPoint& cp, const btVector3& relPos1,
-                                  const btVector3& relPos2) {
+void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis, const Sides& sides,
+                                  btScalar friction, const btVector3& relPos1,
+                                  const btVector3& relPos2, btScalar warmImpulse) {
+  const btSolverBody& bodyA = *sides.bodyA;
+  const btSolverBody& bodyB = *sides.bodyB;
   btRigidBody* body0 = bodyA.m_originalBody;
   btRigidBody* body1 = bodyB.m_originalBody;
-  f.m_friction = cp.m_combinedFriction;
+  f.m_friction = friction;
   f.m_originalContactPoint = nullptr;
-  f.m_appliedImpulse = 0.f;
+  f.m_appliedImpulse = warmImpulse;
   f.m_appliedPushImpulse = 0.f;
   FrictionSide(body0, axis, relPos1, f.m_contactNormal1, f.m_relpos1CrossNormal,
                f.m_angularComponentA);
   FrictionSide(body1, -axis, relPos2, f.m_contactNormal2, f.m_relpos2CrossNormal,
                f.m_angularComponentB);
+  if (warmImpulse != btScalar(0)) {
+    sides.motionA->Apply(f.m_contactNormal1, f.m_angularComponentA, warmImpulse);
+    sides.motionB->Apply(f.m_contactNormal2, f.m_angularComponentB, warmImpulse);
+  }
   btScalar denom0 = 0.f, denom1 = 0.f;
   if (body0) denom0 = body0->getInvMass() + axis.dot(f.m_angularComponentA.cross(relPos1));
   if (body1) denom1 = body1->getInvMass() + axis.dot((-f.m_angularComponentB).cross(relPos2));
@@ -519,27 +618,89 @@ void ContactSolver::SetUpFriction(btSolverConstraint& f, const btVector3& axis,
   f.m_upperLimit = f.m_friction;
 }
 
+void ContactSolver::SetUpTwist(btSolverConstraint& f, const btVector3& normal, const Sides& sides,
+                               btScalar friction, btScalar warmImpulse) {
+  // Turning about the normal only: no linear part, the normal as the angular axis.
+  const btSolverBody& bodyA = *sides.bodyA;
+  const btSolverBody& bodyB = *sides.bodyB;
+  const btRigidBody* body0 = bodyA.m_originalBody;
+  const btRigidBody* body1 = bodyB.m_originalBody;
+  f.m_friction = friction;
+  f.m_originalContactPoint = nullptr;
+  f.m_appliedPushImpulse = 0.f;
+  f.m_contactNormal1.setZero();
+  f.m_contactNormal2.setZero();
+  f.m_relpos1CrossNormal = body0 ? normal : btVector3(0, 0, 0);
+  f.m_relpos2CrossNormal = body1 ? -normal : btVector3(0, 0, 0);
+  f.m_angularComponentA =
+      body0 ? body0->getInvInertiaTensorWorld() * normal * body0->getAngularFactor()
+            : btVector3(0, 0, 0);
+  f.m_angularComponentB =
+      body1 ? body1->getInvInertiaTensorWorld() * -normal * body1->getAngularFactor()
+            : btVector3(0, 0, 0);
+  const btScalar denom = f.m_relpos1CrossNormal.dot(f.m_angularComponentA) +
+                         f.m_relpos2CrossNormal.dot(f.m_angularComponentB);
+  f.m_jacDiagABInv = denom > SIMD_EPSILON ? kTwistStep * info_.m_sor / denom : btScalar(0);
+  f.m_appliedImpulse = f.m_jacDiagABInv > 0 ? warmImpulse : btScalar(0);
+  if (f.m_appliedImpulse != btScalar(0)) {
+    sides.motionA->Apply(f.m_contactNormal1, f.m_angularComponentA, f.m_appliedImpulse);
+    sides.motionB->Apply(f.m_contactNormal2, f.m_angularComponentB, f.m_appliedImpulse);
+  }
+  const btScalar spin = f.m_relpos1CrossNormal.dot(bodyA.m_angularVelocity) +
+                        f.m_relpos2CrossNormal.dot(bodyB.m_angularVelocity);
+  f.m_rhs = -spin * f.m_jacDiagABInv;
+  f.m_rhsPenetration = 0.f;
+  f.m_cfm = 0;
+  f.m_lowerLimit = -f.m_friction;
+  f.m_upperLimit = f.m_friction;
+}
+
 void ContactSolver::SolveStrip(Strip& strip) {
-  for (const btSolverConstraint& c : strip.contacts)
-    SolveRow<false>(BodyOf(strip, c.m_solverBodyIdA), BodyOf(strip, c.m_solverBodyIdB), c);
-  for (btSolverConstraint& f : strip.frictions) {
-    const btScalar total = strip.contacts[static_cast<size_t>(f.m_frictionIndex)].m_appliedImpulse;
+  for (btSolverConstraint& c : strip.contacts)
+    SolveRow<false>(MotionOf(strip, c.m_solverBodyIdA), MotionOf(strip, c.m_solverBodyIdB), c);
+  for (const Patch& p : strip.patches) {
+    btScalar total = 0;
+    for (int k = 0; k < p.contacts; ++k)
+      total += strip.contacts[static_cast<size_t>(p.firstContact + k)].m_appliedImpulse;
     if (total <= btScalar(0)) continue;
-    f.m_lowerLimit = -(f.m_friction * total);
-    f.m_upperLimit = f.m_friction * total;
-    SolveRow<true>(BodyOf(strip, f.m_solverBodyIdA), BodyOf(strip, f.m_solverBodyIdB), f);
+    for (int k = 0; k < p.frictions; ++k) {
+      btSolverConstraint& f = strip.frictions[static_cast<size_t>(p.firstFriction + k)];
+      f.m_lowerLimit = -(f.m_friction * total);
+      f.m_upperLimit = f.m_friction * total;
+      SolveRow<true>(MotionOf(strip, f.m_solverBodyIdA), MotionOf(strip, f.m_solverBodyIdB), f);
+    }
   }
 }
 
 void ContactSolver::WriteBack(Strip& strip) {
-  for (const btSolverConstraint& c : strip.contacts) {
-    auto* point = static_cast<btManifoldPoint*>(c.m_originalContactPoint);
-    point->m_appliedImpulse = c.m_appliedImpulse;
-    point->m_appliedImpulseLateral1 =
-        strip.frictions[static_cast<size_t>(c.m_frictionIndex)].m_appliedImpulse;
-    if (twoFrictionDirections_)
-      point->m_appliedImpulseLateral2 =
-          strip.frictions[static_cast<size_t>(c.m_frictionIndex) + 1].m_appliedImpulse;
+  for (const btSolverConstraint& c : strip.contacts)
+    static_cast<btManifoldPoint*>(c.m_originalContactPoint)->m_appliedImpulse = c.m_appliedImpulse;
+  for (const Patch& p : strip.patches) {
+    auto point = [&](int k) -> btManifoldPoint& {
+      return *static_cast<btManifoldPoint*>(
+          strip.contacts[static_cast<size_t>(p.firstContact + k)].m_originalContactPoint);
+    };
+    const btSolverConstraint* f = &strip.frictions[static_cast<size_t>(p.firstFriction)];
+    if (!twoFrictionDirections_) {
+      point(0).m_appliedImpulseLateral1 = f[0].m_appliedImpulse;
+      continue;
+    }
+    // The hold shared out over the points, along the axes its normal sets, for the next step;
+    // the twist's share in the one field the manifold keeps with a point that nothing else here
+    // uses.
+    const btScalar share = btScalar(1) / static_cast<btScalar>(p.contacts);
+    const btVector3 hold =
+        (p.axis1 * f[0].m_appliedImpulse + p.axis2 * f[1].m_appliedImpulse) * share;
+    btVector3 rest1, rest2;
+    btPlaneSpace1(p.normal, rest1, rest2);
+    const btScalar lateral1 = hold.dot(rest1), lateral2 = hold.dot(rest2);
+    const btScalar twist = p.frictions == 3 ? f[2].m_appliedImpulse * share : btScalar(0);
+    for (int k = 0; k < p.contacts; ++k) {
+      btManifoldPoint& cp = point(k);
+      cp.m_appliedImpulseLateral1 = lateral1;
+      cp.m_appliedImpulseLateral2 = lateral2;
+      cp.m_prevRHS = twist;
+    }
   }
 }
 
@@ -547,6 +708,8 @@ void ContactSolver::WriteBackBodies(const Strip& strip) {
   for (int i = strip.firstBody; i < strip.lastBody; ++i) {
     btSolverBody& body = bodies_[i];
     btRigidBody& rb = *dynamic_[i];
+    body.m_deltaLinearVelocity = motions_[i].linear;
+    body.m_deltaAngularVelocity = motions_[i].angular;
     body.writebackVelocity();
     const btVector3 linear = body.m_linearVelocity + body.m_externalForceImpulse;
     const btVector3 angular = body.m_angularVelocity + body.m_externalTorqueImpulse;

@@ -1,6 +1,11 @@
 #pragma once
-// The world's contact solver: Bullet's sequential impulses, the same rows with the same sums,
-// with the set-up and the iterations shared out over the step's helper threads.
+// The world's contact solver: Bullet's sequential impulses, with the set-up and the iterations
+// shared out over the step's helper threads. With Bullet's one friction direction it makes
+// Bullet's rows with Bullet's sums. With two (the world's mode) a manifold's friction acts at
+// the centre of its points, in two directions and a twist about the normal, limited by the sum
+// of the points' pushes: three friction rows a manifold instead of two a point. At rest its
+// axes are set by the normal alone and it starts from the hold of the step before, so that
+// static friction carries over instead of being found anew each step (resting coins crept).
 //
 // Bullet hands the islands over one by one, or all objects and contacts at once when it does not
 // split islands (what the world asks of it): they are gathered, the resting bodies and the
@@ -41,16 +46,42 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   int strips() const { return stripCount_; }
   int crossContacts() const { return static_cast<int>(cross().contacts.size()); }
 
+  // What the iterations read and write of a body, in one cache line: the change of its
+  // velocity so far, and how an impulse changes it (zero for a static or kinematic side).
+  struct alignas(64) Motion {
+    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+    btVector3 invMass{0, 0, 0}, angularFactor{0, 0, 0};
+    static Motion Of(const btSolverBody& body) {
+      Motion m;
+      m.invMass = body.internalGetInvMass() * body.m_linearFactor;
+      m.angularFactor = body.m_angularFactor;
+      return m;
+    }
+    void Apply(const btVector3& linearAxis, const btVector3& angularAxis, btScalar impulse) {
+      linear += linearAxis * invMass * impulse;
+      angular += angularAxis * (impulse * angularFactor);
+    }
+  };
+
  private:
+  // The friction rows of a manifold's contact rows, which are [firstContact, +contacts): their
+  // limit follows the sum of those rows' impulses. The axes they hold along (the third row, if
+  // any, turns about the normal).
+  struct Patch {
+    btVector3 axis1, axis2, normal;
+    int firstContact = 0, contacts = 0, firstFriction = 0, frictions = 0;
+  };
   struct Strip {
     // Its bodies, [firstBody, lastBody) of dynamic_ and bodies_: the thread that solves the
     // strip sets them up and writes them back, so that they stay in its core's cache.
     int firstBody = 0, lastBody = 0;
     std::vector<btPersistentManifold*> manifolds;
     std::vector<btSolverConstraint> contacts, frictions;
+    std::vector<Patch> patches;
     // Stands in for every static or kinematic side: rows leave it at rest, and each strip has
     // its own so that threads never share one.
     btSolverBody fixed;
+    Motion fixedMotion;
   };
 
   static void RunThread(void* self, int thread);
@@ -71,18 +102,33 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   static void SortContacts(Strip& strip);
   void InitBodies(const Strip& strip);
   void Convert(Strip& strip, btPersistentManifold& manifold);
-  void SetUpContact(btSolverConstraint& c, btSolverBody& bodyA, btSolverBody& bodyB,
-                    const btManifoldPoint& cp, const btVector3& relPos1, const btVector3& relPos2);
-  void SetUpFriction(btSolverConstraint& f, const btVector3& axis, const btSolverBody& bodyA,
-                     const btSolverBody& bodyB, const btManifoldPoint& cp, const btVector3& relPos1,
-                     const btVector3& relPos2);
+  void SetUpContact(btSolverConstraint& c, const btSolverBody& bodyA, const btSolverBody& bodyB,
+                    Motion& motionA, Motion& motionB, const btManifoldPoint& cp,
+                    const btVector3& relPos1, const btVector3& relPos2);
+  // The two sides of a manifold: solver bodies (a kinematic one's own) and their motions.
+  struct Sides {
+    btSolverBody *bodyA, *bodyB;
+    Motion *motionA, *motionB;
+    int a, b;
+  };
+  // Friction of one point along Bullet's one direction, or of all of a manifold's points at
+  // their centre (two directions and a twist).
+  void PointFriction(Strip& strip, const Sides& sides, btManifoldPoint& cp, int contactIndex,
+                     const btVector3& relPos1, const btVector3& relPos2);
+  void PatchFriction(Strip& strip, const Sides& sides, const btVector3& originA,
+                     const btVector3& originB, int firstContact, int contacts);
+  void SetUpFriction(btSolverConstraint& f, const btVector3& axis, const Sides& sides,
+                     btScalar friction, const btVector3& relPos1, const btVector3& relPos2,
+                     btScalar warmImpulse);
+  void SetUpTwist(btSolverConstraint& f, const btVector3& normal, const Sides& sides,
+                  btScalar friction, btScalar warmImpulse);
   void SolveStrip(Strip& strip);
   void WriteBack(Strip& strip);
   void WriteBackBodies(const Strip& strip);
   // Strips of one parity this thread takes, in turn.
   template <typename F>
   void ForEachOwnStrip(int thread, int parity, F&& f);
-  btSolverBody& BodyOf(Strip& strip, int id) { return id >= 0 ? bodies_[id] : strip.fixed; }
+  Motion& MotionOf(Strip& strip, int id) { return id >= 0 ? motions_[id] : strip.fixedMotion; }
   Strip& cross() { return strips_.back(); }
   const Strip& cross() const { return strips_.back(); }
 
@@ -99,7 +145,8 @@ class ContactSolver final : public btSequentialImpulseConstraintSolver {
   std::vector<btPersistentManifold*> manifolds_;
   std::vector<btRigidBody*> dynamic_, byStrip_;
   std::vector<btSolverBody> bodies_;
-  std::vector<int> stripOf_;  // by body
+  std::vector<Motion> motions_;  // by body, beside bodies_
+  std::vector<int> stripOf_;     // by body
   std::vector<float> centres_, sorted_;
   std::vector<Strip> strips_;  // the strips, then the contacts across strips
   // Phases (the set-up, then each iteration, of its parity's round) each strip has finished,

@@ -1,6 +1,6 @@
 #include "platform/physics/Physics.h"
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/PhysicsWorld_internal.h"
 #include "platform/scene/GameObject.h"
 
@@ -13,11 +13,6 @@ bool ValidLayer(int layer, const char* op) {
   return false;
 }
 }  // namespace
-
-Vector3 Ray::GetPoint(float distance) const {
-  const float len = glm::length(direction);
-  return len > 0 ? origin + direction / len * distance : origin;
-}
 
 Transform* RaycastHit::transform() const {
   return collider != nullptr ? collider->transform() : nullptr;

@@ -10,21 +10,13 @@
 
 #include <cstdint>
 
+#include "platform/base/Math.h"
+#include "platform/base/Ray.h"
 #include "platform/physics/PhysicsSettings.h"
-#include "platform/scene/Math.h"
 
 class Collider;
 class Rigidbody;
 class Transform;
-
-struct Ray {
-  Vector3 origin{0, 0, 0};
-  Vector3 direction{0, 0, 1};  // normalised by the queries
-
-  Ray() = default;
-  Ray(const Vector3& o, const Vector3& d) : origin(o), direction(d) {}
-  Vector3 GetPoint(float distance) const;
-};
 
 // A ray hit. The pointers are valid until the world changes; keep a Ref to hold on.
 struct RaycastHit {

@@ -4,10 +4,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/FieldTraits.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -30,21 +28,21 @@ class MaterialReader final : public FieldReader {
 };
 
 std::shared_ptr<Asset> BuildMaterial(const AssetSource& source) {
-  const nlohmann::json& doc = source.document;
+  const DataView doc = source.document.view();
   MaterialReader r(source.file);
   auto m = std::make_shared<PhysicsMaterial>();
-  if (!doc.is_object()) {
+  if (!doc.IsObject()) {
     r.Warn("", "expected an object");
     return m;
   }
-  for (const auto& [key, value] : doc.items()) {
+  doc.ForEachMember([&](const std::string& key, DataView value) {
     const std::string at = "/" + key;
     if (key == "dynamicFriction" || key == "staticFriction" || key == "bounciness") {
       float v = 0;
-      if (!FieldTraits<float>::Read(v, value, r, at)) continue;
+      if (!FieldTraits<float>::Read(v, value, r, at)) return;
       if (v < 0 || (key == "bounciness" && v > 1)) {
         r.Warn(at, key == "bounciness" ? "must be between 0 and 1" : "cannot be negative");
-        continue;
+        return;
       }
       (key == "dynamicFriction"  ? m->dynamicFriction
        : key == "staticFriction" ? m->staticFriction
@@ -56,7 +54,7 @@ std::shared_ptr<Asset> BuildMaterial(const AssetSource& source) {
     } else {
       r.Warn(at, "unknown key");
     }
-  }
+  });
   return m;
 }
 

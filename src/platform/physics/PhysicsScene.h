@@ -5,10 +5,10 @@
 // leaves them as the game or the platform set them.
 //   { "type": "PhysicsScene", "gravity": [0, -100, 0], "solverIterations": 10 }
 
+#include "platform/base/Math.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class PhysicsScene : public Behaviour {
  public:

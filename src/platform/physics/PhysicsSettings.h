@@ -23,6 +23,8 @@ struct PhysicsSettings {
   // without threads, a phone saving battery). Phones have four to eight cores.
   int contactThreads = 3;
   // A step takes one of those helpers for each this many awake bodies: with fewer, its rounds
-  // are too short for a helper to earn its wakes and waits.
-  int awakeBodiesPerHelper = 128;
+  // are too short for a helper to earn its wakes and waits. Measured on piles and drops of up
+  // to 1024 coins, helpers never paid (1.4 to 5 times the one-thread CPU for the same step, a
+  // worse p99), so by default none is taken for anything the game holds.
+  int awakeBodiesPerHelper = 2048;
 };

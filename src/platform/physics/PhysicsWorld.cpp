@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/physics/Broadphase.h"
 #include "platform/physics/ContactSolver.h"
 #include "platform/physics/DiscContact.h"
@@ -266,8 +266,9 @@ void World::ApplySettings() {
   btContactSolverInfo& info = dynamics_->getSolverInfo();
   info.m_numIterations = std::max(1, settings.solverIterations);
   info.m_splitImpulse = settings.splitImpulse ? 1 : 0;
-  // Friction across the sliding as well as along it: with one direction a coin resting on
-  // another is held only along an arbitrary axis each step, and stacks crept apart.
+  // Friction across the sliding as well as along it, the contact solver's friction at the
+  // centre of each manifold: with one direction a coin resting on another is held only along
+  // an arbitrary axis each step, and stacks crept apart.
   info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   // The contact solver takes the whole world at once, so sorting contacts into islands would
   // be wasted; Bullet's solver, which split impulse goes to, wants them.

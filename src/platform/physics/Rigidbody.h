@@ -20,9 +20,9 @@
 
 #include <memory>
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 namespace physics_detail {
 struct BodyImpl;

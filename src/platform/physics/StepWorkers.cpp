@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/device/ThreadSupport.h"
+#include "platform/base/ThreadSupport.h"
 #include "platform/physics/SpinBarrier.h"
 
 namespace physics_detail {

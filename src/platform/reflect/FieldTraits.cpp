@@ -7,37 +7,15 @@
 
 namespace field_detail {
 
-std::string KindOfJson(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return "bool";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-      return "integer";
-    case Json::value_t::number_float:
-      return "number";
-    case Json::value_t::string:
-      return "string";
-    case Json::value_t::array:
-      return "array of " + std::to_string(value.size());
-    case Json::value_t::object:
-      return "object";
-    default:
-      return "binary";
-  }
+void WrongKind(FieldReader& r, const std::string& path, const char* expected, DataView v) {
+  r.Warn(path, std::string("expected ") + expected + ", got " + v.KindName());
 }
 
-void WrongKind(FieldReader& r, const std::string& path, const char* expected, const Json& v) {
-  r.Warn(path, std::string("expected ") + expected + ", got " + KindOfJson(v));
-}
-
-bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, size_t& count) {
-  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
+bool ReadFloats(DataView v, float* out, size_t minCount, size_t maxCount, size_t& count) {
+  if (!v.IsArray() || v.size() < minCount || v.size() > maxCount) return false;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    const double d = v[i].get<double>();
+    if (!v[i].IsNumber()) return false;
+    const double d = v[i].Number();
     if (!std::isfinite(d)) return false;
     out[i] = static_cast<float>(d);
   }
@@ -62,65 +40,63 @@ const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type) 
 
 using field_detail::WrongKind;
 
-bool FieldTraits<bool>::Read(bool& out, const Json& v, FieldReader& r, const std::string& path) {
-  if (!v.is_boolean()) {
+bool FieldTraits<bool>::Read(bool& out, DataView v, FieldReader& r, const std::string& path) {
+  if (!v.IsBool()) {
     WrongKind(r, path, kind, v);
     return false;
   }
-  out = v.get<bool>();
+  out = v.Bool();
   return true;
 }
 
-bool FieldTraits<int>::Read(int& out, const Json& v, FieldReader& r, const std::string& path) {
-  if (!v.is_number_integer()) {
+bool FieldTraits<int>::Read(int& out, DataView v, FieldReader& r, const std::string& path) {
+  if (!v.IsInt()) {
     WrongKind(r, path, kind, v);
     return false;
   }
-  const int64_t value = v.get<int64_t>();
+  const int64_t value = v.Int();
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max() ||
-      (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max()))) {
-    r.Warn(path, "integer " + v.dump() + " does not fit an int");
+      (v.IsUnsigned() && v.Unsigned() > uint64_t(std::numeric_limits<int>::max()))) {
+    r.Warn(path, "integer " + v.Dump() + " does not fit an int");
     return false;
   }
   out = static_cast<int>(value);
   return true;
 }
 
-bool FieldTraits<int64_t>::Read(int64_t& out, const Json& v, FieldReader& r,
-                                const std::string& path) {
-  if (!v.is_number_integer() ||
-      (v.is_number_unsigned() &&
-       v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))) {
+bool FieldTraits<int64_t>::Read(int64_t& out, DataView v, FieldReader& r, const std::string& path) {
+  if (!v.IsInt() ||
+      (v.IsUnsigned() && v.Unsigned() > uint64_t(std::numeric_limits<int64_t>::max()))) {
     WrongKind(r, path, kind, v);
     return false;
   }
-  out = v.get<int64_t>();
+  out = v.Int();
   return true;
 }
 
-bool FieldTraits<float>::Read(float& out, const Json& v, FieldReader& r, const std::string& path) {
-  if (!v.is_number() || !std::isfinite(v.get<double>())) {
+bool FieldTraits<float>::Read(float& out, DataView v, FieldReader& r, const std::string& path) {
+  if (!v.IsNumber() || !std::isfinite(v.Number())) {
     WrongKind(r, path, kind, v);
     return false;
   }
-  out = static_cast<float>(v.get<double>());
+  out = static_cast<float>(v.Number());
   return true;
 }
 
-bool FieldTraits<std::string>::Read(std::string& out, const Json& v, FieldReader& r,
+bool FieldTraits<std::string>::Read(std::string& out, DataView v, FieldReader& r,
                                     const std::string& path) {
-  if (!v.is_string()) {
+  if (!v.IsString()) {
     WrongKind(r, path, kind, v);
     return false;
   }
-  out = v.get<std::string>();
+  out = v.String();
   return true;
 }
 
 namespace {
 
 template <int N, typename V>
-bool ReadVector(V& out, const Json& v, FieldReader& r, const std::string& path, const char* kind) {
+bool ReadVector(V& out, DataView v, FieldReader& r, const std::string& path, const char* kind) {
   float values[N];
   size_t count = 0;
   if (!field_detail::ReadFloats(v, values, N, N, count)) {
@@ -141,22 +117,30 @@ int HexDigit(char c) {
 
 }  // namespace
 
-bool FieldTraits<Vector2>::Read(Vector2& out, const Json& v, FieldReader& r,
-                                const std::string& path) {
+bool FieldTraits<Vector2>::Read(Vector2& out, DataView v, FieldReader& r, const std::string& path) {
   return ReadVector<2>(out, v, r, path, "[x, y]");
 }
 
-bool FieldTraits<Vector3>::Read(Vector3& out, const Json& v, FieldReader& r,
-                                const std::string& path) {
+bool FieldTraits<Vector3>::Read(Vector3& out, DataView v, FieldReader& r, const std::string& path) {
   return ReadVector<3>(out, v, r, path, "[x, y, z]");
 }
 
-bool FieldTraits<Vector4>::Read(Vector4& out, const Json& v, FieldReader& r,
-                                const std::string& path) {
+bool FieldTraits<Vector4>::Read(Vector4& out, DataView v, FieldReader& r, const std::string& path) {
   return ReadVector<4>(out, v, r, path, "[x, y, z, w]");
 }
 
-bool FieldTraits<Quaternion>::Read(Quaternion& out, const Json& v, FieldReader& r,
+bool FieldTraits<Rect>::Read(Rect& out, DataView v, FieldReader& r, const std::string& path) {
+  float values[4];
+  size_t count = 0;
+  if (!field_detail::ReadFloats(v, values, 4, 4, count)) {
+    WrongKind(r, path, "[x, y, width, height]", v);
+    return false;
+  }
+  out = {values[0], values[1], values[2], values[3]};
+  return true;
+}
+
+bool FieldTraits<Quaternion>::Read(Quaternion& out, DataView v, FieldReader& r,
                                    const std::string& path) {
   float values[4];
   size_t count = 0;
@@ -177,9 +161,9 @@ bool FieldTraits<Quaternion>::Read(Quaternion& out, const Json& v, FieldReader& 
   return true;
 }
 
-bool FieldTraits<Color>::Read(Color& out, const Json& v, FieldReader& r, const std::string& path) {
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
+bool FieldTraits<Color>::Read(Color& out, DataView v, FieldReader& r, const std::string& path) {
+  if (v.IsString()) {
+    const std::string& s = v.String();
     if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
       float channels[4] = {0, 0, 0, 1};
       bool ok = true;

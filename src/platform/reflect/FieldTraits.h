@@ -12,14 +12,13 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/Math.h"
+#include "platform/base/Rect.h"
+#include "platform/reflect/DataValue.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Math.h"
 #include "platform/scene/Ref.h"
 
 class Asset;
-using Json = nlohmann::json;
 
 // What a field reader needs from whoever is loading the data: a place to report problems, a
 // way to resolve object references once the whole file exists, and asset loading.
@@ -46,15 +45,14 @@ class CloneMap {
 // Type-erased operations of one field kind.
 struct FieldCodec {
   const char* kind;
-  bool (*read)(void* field, const Json& value, FieldReader& reader, const std::string& path);
-  Json (*write)(const void* field);
+  bool (*read)(void* field, DataView value, FieldReader& reader, const std::string& path);
+  void (*write)(const void* field, DataWriter out);
   void (*clone)(void* dst, const void* src, const CloneMap& map);
 };
 
 namespace field_detail {
-std::string KindOfJson(const Json& value);
-void WrongKind(FieldReader& r, const std::string& path, const char* expected, const Json& v);
-bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, size_t& count);
+void WrongKind(FieldReader& r, const std::string& path, const char* expected, DataView v);
+bool ReadFloats(DataView v, float* out, size_t minCount, size_t maxCount, size_t& count);
 // Path of `obj` from its root, "Root/Child/Leaf".
 std::string PathOf(const GameObject* obj);
 const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
@@ -71,98 +69,105 @@ struct ValueClone {
 template <>
 struct FieldTraits<bool> : ValueClone<bool> {
   static constexpr const char* kind = "bool";
-  static bool Read(bool& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const bool& v) { return v; }
+  static bool Read(bool& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const bool& v, DataWriter out) { out.Bool(v); }
 };
 template <>
 struct FieldTraits<int> : ValueClone<int> {
   static constexpr const char* kind = "int";
-  static bool Read(int& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const int& v) { return v; }
+  static bool Read(int& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const int& v, DataWriter out) { out.Int(v); }
 };
 template <>
 struct FieldTraits<int64_t> : ValueClone<int64_t> {
   static constexpr const char* kind = "long";
-  static bool Read(int64_t& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const int64_t& v) { return v; }
+  static bool Read(int64_t& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const int64_t& v, DataWriter out) { out.Int(v); }
 };
 template <>
 struct FieldTraits<float> : ValueClone<float> {
   static constexpr const char* kind = "float";
-  static bool Read(float& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const float& v) { return v; }
+  static bool Read(float& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const float& v, DataWriter out) { out.Number(v); }
 };
 template <>
 struct FieldTraits<std::string> : ValueClone<std::string> {
   static constexpr const char* kind = "string";
-  static bool Read(std::string& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const std::string& v) { return v; }
+  static bool Read(std::string& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const std::string& v, DataWriter out) { out.String(v); }
 };
 template <>
 struct FieldTraits<Vector2> : ValueClone<Vector2> {
   static constexpr const char* kind = "vector2";
-  static bool Read(Vector2& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
+  static bool Read(Vector2& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Vector2& v, DataWriter out) { out.Numbers({v.x, v.y}); }
 };
 template <>
 struct FieldTraits<Vector3> : ValueClone<Vector3> {
   static constexpr const char* kind = "vector3";
-  static bool Read(Vector3& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+  static bool Read(Vector3& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Vector3& v, DataWriter out) { out.Numbers({v.x, v.y, v.z}); }
 };
 template <>
 struct FieldTraits<Vector4> : ValueClone<Vector4> {
   static constexpr const char* kind = "vector4";
-  static bool Read(Vector4& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static bool Read(Vector4& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Vector4& v, DataWriter out) { out.Numbers({v.x, v.y, v.z, v.w}); }
 };
 // Three numbers are Euler degrees, four are a quaternion (x, y, z, w).
 template <>
 struct FieldTraits<Quaternion> : ValueClone<Quaternion> {
   static constexpr const char* kind = "quaternion";
-  static bool Read(Quaternion& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Quaternion& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static bool Read(Quaternion& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Quaternion& v, DataWriter out) { out.Numbers({v.x, v.y, v.z, v.w}); }
+};
+// In data: [x, y, width, height].
+template <>
+struct FieldTraits<Rect> : ValueClone<Rect> {
+  static constexpr const char* kind = "rect";
+  static bool Read(Rect& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Rect& v, DataWriter out) { out.Numbers({v.x, v.y, v.width, v.height}); }
 };
 // [r, g, b], [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldTraits<Color> : ValueClone<Color> {
   static constexpr const char* kind = "color";
-  static bool Read(Color& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static bool Read(Color& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const Color& v, DataWriter out) { out.Numbers({v.r, v.g, v.b, v.a}); }
 };
 
 // Enums: an integer, or a name registered with TypeRegistry::RegisterEnum.
 template <typename E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : ValueClone<E> {
   static constexpr const char* kind = "enum";
-  static bool Read(E& out, const Json& v, FieldReader& r, const std::string& path) {
-    if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int64_t>());
+  static bool Read(E& out, DataView v, FieldReader& r, const std::string& path) {
+    if (v.IsInt()) {
+      out = static_cast<E>(v.Int());
       return true;
     }
-    if (v.is_string()) {
+    if (v.IsString()) {
       if (const auto* names = field_detail::EnumNames(typeid(E))) {
         for (const auto& [name, value] : *names) {
-          if (name == v.get_ref<const std::string&>()) {
+          if (name == v.String()) {
             out = static_cast<E>(value);
             return true;
           }
         }
       }
-      r.Warn(path, "unknown enum value \"" + v.get<std::string>() + "\"");
+      r.Warn(path, "unknown enum value \"" + v.String() + "\"");
       return false;
     }
     field_detail::WrongKind(r, path, kind, v);
     return false;
   }
-  static Json Write(const E& v) { return static_cast<int64_t>(v); }
+  static void Write(const E& v, DataWriter out) { out.Int(static_cast<int64_t>(v)); }
 };
 
 template <typename V>
 struct FieldTraits<std::vector<V>> {
   static constexpr const char* kind = "array";
-  static bool Read(std::vector<V>& out, const Json& v, FieldReader& r, const std::string& path) {
-    if (!v.is_array()) {
+  static bool Read(std::vector<V>& out, DataView v, FieldReader& r, const std::string& path) {
+    if (!v.IsArray()) {
       field_detail::WrongKind(r, path, kind, v);
       return false;
     }
@@ -175,11 +180,10 @@ struct FieldTraits<std::vector<V>> {
     out = std::move(values);
     return ok;
   }
-  static Json Write(const std::vector<V>& v) {
-    Json out = Json::array();
+  static void Write(const std::vector<V>& v, DataWriter out) {
+    out.EmptyArray();
     for (const V& e : v)
-      out.push_back(FieldTraits<V>::Write(e));
-    return out;
+      FieldTraits<V>::Write(e, out.Element());
   }
   static void Clone(std::vector<V>& dst, const std::vector<V>& src, const CloneMap& map) {
     dst.resize(src.size());
@@ -194,32 +198,34 @@ template <typename T>
 struct FieldTraits<Ref<T>> {
   static constexpr const char* kind = "reference";
 
-  static bool Read(Ref<T>& out, const Json& v, FieldReader& r, const std::string& path) {
-    if (v.is_null()) {
+  static bool Read(Ref<T>& out, DataView v, FieldReader& r, const std::string& path) {
+    if (v.IsNull()) {
       out = nullptr;
       return true;
     }
-    if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) {
-      r.Warn(path, "expected a reference { \"ref\": \"object/path\" }, got " +
-                       field_detail::KindOfJson(v));
+    const DataView ref = v.Member("ref");
+    if (!v.IsObject() || !ref.IsString()) {
+      r.Warn(path, "expected a reference { \"ref\": \"object/path\" }, got " + v.KindName());
       return false;
     }
-    for (const auto& [key, value] : v.items()) {
+    v.ForEachMember([&](const std::string& key, DataView) {
       if (key != "ref" && key != "type") r.Warn(path + "/" + key, "unknown key in reference");
-    }
-    std::string typeName =
-        v.contains("type") && v["type"].is_string() ? v["type"].get<std::string>() : "";
+    });
+    const DataView type = v.Member("type");
+    std::string typeName = type.IsString() ? type.String() : "";
     Ref<T>* field = &out;
-    r.DeferRef(path, v["ref"].get<std::string>(),
-               [field, typeName](GameObject* target, std::string& error) {
-                 return Assign(*field, target, typeName, error);
-               });
+    r.DeferRef(path, ref.String(), [field, typeName](GameObject* target, std::string& error) {
+      return Assign(*field, target, typeName, error);
+    });
     return true;
   }
 
-  static Json Write(const Ref<T>& v) {
+  static void Write(const Ref<T>& v, DataWriter out) {
     T* target = v.get();
-    if (target == nullptr) return nullptr;
+    if (target == nullptr) {
+      out.Null();
+      return;
+    }
     const GameObject* obj = nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
       obj = target;
@@ -227,7 +233,7 @@ struct FieldTraits<Ref<T>> {
       const auto* c = dynamic_cast<const Component*>(target);
       obj = c != nullptr ? c->gameObject() : nullptr;
     }
-    return Json{{"ref", field_detail::PathOf(obj)}};
+    out.Member("ref").String(field_detail::PathOf(obj));
   }
 
   static void Clone(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
@@ -287,10 +293,10 @@ const FieldCodec& CodecFor() {
   using Traits = FieldTraits<V>;
   static const FieldCodec codec{
       Traits::kind,
-      [](void* field, const Json& value, FieldReader& reader, const std::string& path) {
+      [](void* field, DataView value, FieldReader& reader, const std::string& path) {
         return Traits::Read(*static_cast<V*>(field), value, reader, path);
       },
-      [](const void* field) { return Traits::Write(*static_cast<const V*>(field)); },
+      [](const void* field, DataWriter out) { Traits::Write(*static_cast<const V*>(field), out); },
       [](void* dst, const void* src, const CloneMap& map) {
         Traits::Clone(*static_cast<V*>(dst), *static_cast<const V*>(src), map);
       }};

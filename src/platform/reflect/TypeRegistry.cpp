@@ -3,7 +3,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/Component.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Screen.h"
 
 PT_REGISTER_COMPONENT(Camera, Behaviour);
 

@@ -19,11 +19,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/Physics.h"
+#include "platform/base/Ray.h"
+#include "platform/base/Rect.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/ui/RectTransform.h"
 
 class Camera : public Behaviour {
  public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Compiling and linking GL programs, for every engine module that draws (the renderer and the
-// interface). Failures log the driver's info log under the program's name and give 0.
+// Compiling and linking GL programs, for the renderer's passes and the interface's CanvasDraw.
+// Failures log the driver's info log under the program's name and give 0.
 
 #include <initializer_list>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
-// GL for the engine's drawing code only: the renderer, the interface's drawing and the GL
-// targets include it; nothing outside src/platform does.
+// GL for the renderer's own files; the window target's context code includes GLES itself and
+// nothing outside src/platform does.
 
 #include <GLES3/gl3.h>
 

@@ -6,8 +6,8 @@
 
 #include <tiny_gltf.h>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"

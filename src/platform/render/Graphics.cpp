@@ -3,7 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/render/Graphics_internal.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -13,7 +14,6 @@
 #include "platform/render/Shader.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Time.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

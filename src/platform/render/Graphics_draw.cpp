@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/render/Graphics_internal.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"

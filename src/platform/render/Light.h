@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 

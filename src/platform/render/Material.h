@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/base/Math.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Version.h"
-#include "platform/scene/Math.h"
 
 class Material : public Asset {
  public:

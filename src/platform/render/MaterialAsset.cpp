@@ -10,15 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Material.h"
 
 namespace {
 
-using anim_detail::DocReader;
-
-std::shared_ptr<Texture> ReadTexture(const Json& value, DocReader& r, const std::string& at) {
+std::shared_ptr<Texture> ReadTexture(DataView value, DocReader& r, const std::string& at) {
   std::string path;
   if (!FieldTraits<std::string>::Read(path, value, r, at)) return nullptr;
   return std::dynamic_pointer_cast<Texture>(r.LoadAsset(typeid(Texture), path, at));
@@ -26,28 +24,27 @@ std::shared_ptr<Texture> ReadTexture(const Json& value, DocReader& r, const std:
 
 // { "name": value, ... } through `set`.
 template <typename V, typename Set>
-void ReadTable(const Json& doc, const char* key, DocReader& r, Set set) {
-  auto it = doc.find(key);
-  if (it == doc.end() || !r.ExpectObject(*it, std::string("/") + key)) return;
-  for (const auto& [name, value] : it->items()) {
+void ReadTable(DataView doc, const char* key, DocReader& r, Set set) {
+  const DataView table = doc.Member(key);
+  if (!table || !r.ExpectObject(table, std::string("/") + key)) return;
+  table.ForEachMember([&](const std::string& name, DataView value) {
     const std::string at = std::string("/") + key + "/" + name;
     V v{};
     if (FieldTraits<V>::Read(v, value, r, at)) set(name, v);
-  }
+  });
 }
 
 std::shared_ptr<Asset> BuildMaterial(const AssetSource& source) {
   DocReader r(source.file);
-  const Json& doc = source.document;
+  const DataView doc = source.document.view();
   if (!r.ExpectObject(doc, "")) return nullptr;
   r.CheckKeys(doc, "",
               {"shader", "color", "mainTexture", "mainTextureScale", "mainTextureOffset", "floats",
                "colors", "textures", "keywords", "renderQueue", "enableInstancing"});
   auto m = std::make_shared<Material>();
   auto read = [&](const char* key, auto& field) {
-    auto it = doc.find(key);
-    if (it != doc.end())
-      FieldTraits<std::decay_t<decltype(field)>>::Read(field, *it, r, std::string("/") + key);
+    if (const DataView v = doc.Member(key))
+      FieldTraits<std::decay_t<decltype(field)>>::Read(field, v, r, std::string("/") + key);
   };
   read("shader", m->shader);
   if (m->shader.empty()) {
@@ -55,17 +52,17 @@ std::shared_ptr<Asset> BuildMaterial(const AssetSource& source) {
     m->shader = "Lit";
   }
   read("color", m->color);
-  if (auto it = doc.find("mainTexture"); it != doc.end() && !it->is_null())
-    m->mainTexture = ReadTexture(*it, r, "/mainTexture");
+  if (const DataView v = doc.Member("mainTexture"); v && !v.IsNull())
+    m->mainTexture = ReadTexture(v, r, "/mainTexture");
   read("mainTextureScale", m->mainTextureScale);
   read("mainTextureOffset", m->mainTextureOffset);
   ReadTable<float>(doc, "floats", r, [&](const std::string& n, float v) { m->SetFloat(n, v); });
   ReadTable<Color>(doc, "colors", r, [&](const std::string& n, Color v) { m->SetColor(n, v); });
-  if (auto it = doc.find("textures"); it != doc.end() && r.ExpectObject(*it, "/textures")) {
-    for (const auto& [name, value] : it->items()) {
+  if (const DataView v = doc.Member("textures"); v && r.ExpectObject(v, "/textures")) {
+    v.ForEachMember([&](const std::string& name, DataView value) {
       if (auto texture = ReadTexture(value, r, "/textures/" + name))
         m->SetTexture(name, std::move(texture));
-    }
+    });
   }
   std::vector<std::string> keywords;
   read("keywords", keywords);

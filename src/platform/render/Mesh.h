@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/base/Math.h"
 #include "platform/render/Version.h"
-#include "platform/scene/Math.h"
 
 class Mesh : public Asset {
  public:

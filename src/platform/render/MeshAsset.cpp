@@ -12,35 +12,32 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 
 namespace {
 
-using anim_detail::DocReader;
-
 // The keys of one part, read into a shape's fields; whatever is left over is unknown.
 class PartFields {
  public:
-  PartFields(const Json& spec, DocReader& r, std::string at)
+  PartFields(DataView spec, DocReader& r, std::string at)
       : spec_(spec), r_(r), at_(std::move(at)) {}
 
   template <typename V>
   void Read(const char* key, V& out) {
     used_.emplace_back(key);
-    auto it = spec_.find(key);
-    if (it != spec_.end()) FieldTraits<V>::Read(out, *it, r_, at_ + "/" + key);
+    if (const DataView v = spec_.Member(key)) FieldTraits<V>::Read(out, v, r_, at_ + "/" + key);
   }
 
   void WarnUnknown() const {
-    for (const auto& [key, value] : spec_.items()) {
+    spec_.ForEachMember([&](const std::string& key, DataView) {
       bool known = false;
       for (std::string_view k : used_)
         known = known || k == key;
       if (!known) r_.Warn(at_ + "/" + key, "unknown key");
-    }
+    });
   }
 
   // Builder complaints name the JSON key: "size.x" is /size/0.
@@ -57,7 +54,7 @@ class PartFields {
   }
 
  private:
-  const Json& spec_;
+  const DataView spec_;
   DocReader& r_;
   std::string at_;
   std::vector<std::string_view> used_;
@@ -198,7 +195,7 @@ std::string BuilderNames() {
 }
 
 // One part into `mesh`: its placement, then its builder.
-void BuildPart(const Json& spec, const std::string& at, DocReader& r, Mesh& mesh) {
+void BuildPart(DataView spec, const std::string& at, DocReader& r, Mesh& mesh) {
   if (!r.ExpectObject(spec, at)) return;
   PartFields f(spec, r, at);
   std::string name;
@@ -212,7 +209,7 @@ void BuildPart(const Json& spec, const std::string& at, DocReader& r, Mesh& mesh
   for (const BuilderEntry& e : kBuilders)
     entry = e.name == name ? &e : entry;
   if (entry == nullptr) {
-    r.Warn(at + "/builder", spec.contains("builder")
+    r.Warn(at + "/builder", spec.Has("builder")
                                 ? "unknown builder \"" + name + "\" (" + BuilderNames() + ")"
                                 : "a part needs a \"builder\" (" + BuilderNames() + ")");
     return;
@@ -225,13 +222,13 @@ void BuildPart(const Json& spec, const std::string& at, DocReader& r, Mesh& mesh
 
 std::shared_ptr<Asset> BuildMesh(const AssetSource& source) {
   DocReader r(source.file);
-  const Json& doc = source.document;
+  const DataView doc = source.document.view();
   if (!r.ExpectObject(doc, "")) return nullptr;
   auto mesh = std::make_shared<Mesh>();
-  if (doc.contains("parts")) {
+  if (doc.Has("parts")) {
     r.CheckKeys(doc, "", {"parts"});
-    const Json& parts = doc["parts"];
-    if (!parts.is_array()) {
+    const DataView parts = doc.Member("parts");
+    if (!parts.IsArray()) {
       field_detail::WrongKind(r, "/parts", "array", parts);
     } else {
       for (size_t i = 0; i < parts.size(); ++i)

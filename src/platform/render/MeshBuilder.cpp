@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/render/MeshBuilder_internal.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/render/Mesh.h"
-#include "platform/scene/Math.h"
 
 // Where the next parts go: a transform applied to them and the submesh their triangles join
 // (created when missing). A negative scale mirrors the part and keeps it facing outwards.

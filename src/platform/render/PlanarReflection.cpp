@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Screen.h"
 
 PT_REGISTER_COMPONENT(PlanarReflection, Behaviour);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 void QualitySettings::SetQualityLevel(int level, bool /*applyExpensiveChanges*/) {
   const int clamped = std::clamp(level, 0, levelCount() - 1);

@@ -9,8 +9,8 @@
 
 #include <memory>
 
+#include "platform/base/Math.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Math.h"
 
 class RenderSettings {
  public:

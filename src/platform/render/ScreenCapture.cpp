@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/Screen.h"
 #include "platform/render/Gl_internal.h"
 #include "platform/render/Graphics.h"
-#include "platform/ui/Screen.h"
 
 bool ScreenCapture::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (!Graphics::isInitialized()) return false;

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Math.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Math.h"
 
 enum class ShaderBlend { Opaque = 0, Alpha = 1, Additive = 2 };
 

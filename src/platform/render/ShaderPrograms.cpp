@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/render/GlProgram_internal.h"
 #include "platform/render/Material.h"
 #include "platform/render/ShaderSources_internal.h"

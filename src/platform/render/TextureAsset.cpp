@@ -11,26 +11,23 @@
 #include <sstream>
 #include <string>
 
-#include "platform/anim/AnimJson_internal.h"
+#include "platform/assets/DocReader.h"
 #include "platform/assets/Resources.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/TextureRecipe.h"
 
 namespace {
 
-using anim_detail::DocReader;
-
 constexpr int kMaxTextureSize = 4096;
 constexpr int kMaxCubeSize = 1024;
 
 template <typename V>
-void ReadKey(const Json& spec, const char* key, V& out, DocReader& r, const std::string& at) {
-  auto it = spec.find(key);
-  if (it != spec.end()) FieldTraits<V>::Read(out, *it, r, at + "/" + key);
+void ReadKey(DataView spec, const char* key, V& out, DocReader& r, const std::string& at) {
+  if (const DataView v = spec.Member(key)) FieldTraits<V>::Read(out, v, r, at + "/" + key);
 }
 
 // Seeds are whole numbers in data.
-void ReadSeed(const Json& spec, uint32_t& out, DocReader& r, const std::string& at) {
+void ReadSeed(DataView spec, uint32_t& out, DocReader& r, const std::string& at) {
   int64_t seed = out;
   ReadKey(spec, "seed", seed, r, at);
   out = static_cast<uint32_t>(seed);
@@ -47,20 +44,20 @@ void Limit(V& value, V lo, V hi, V fallback, DocReader& r, const std::string& at
 }
 
 // [[position, colour], ...] with positions rising.
-void ReadStops(const Json& spec, std::vector<ColorStop>& out, DocReader& r, const std::string& at) {
-  auto it = spec.find("stops");
-  if (it == spec.end()) return;
+void ReadStops(DataView spec, std::vector<ColorStop>& out, DocReader& r, const std::string& at) {
+  const DataView list = spec.Member("stops");
+  if (!list) return;
   const std::string path = at + "/stops";
-  if (!it->is_array() || it->size() < 1) {
+  if (!list.IsArray() || list.size() < 1) {
     r.Warn(path, "expected [[position, colour], ...] with at least one stop");
     return;
   }
   std::vector<ColorStop> stops;
-  for (size_t i = 0; i < it->size(); ++i) {
-    const Json& s = (*it)[i];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const DataView s = list[i];
     const std::string sp = path + "/" + std::to_string(i);
     ColorStop stop;
-    if (!s.is_array() || s.size() != 2) {
+    if (!s.IsArray() || s.size() != 2) {
       r.Warn(sp, "expected [position, colour]");
       continue;
     }
@@ -76,15 +73,16 @@ void ReadStops(const Json& spec, std::vector<ColorStop>& out, DocReader& r, cons
   if (!stops.empty()) out = std::move(stops);
 }
 
-bool ReadLayer(const Json& spec, TextureLayer& l, DocReader& r, const std::string& at) {
+bool ReadLayer(DataView spec, TextureLayer& l, DocReader& r, const std::string& at) {
   if (!r.ExpectObject(spec, at)) return false;
-  if (!spec.contains("type")) {
+  if (!spec.Has("type")) {
     r.Warn(at,
            "a layer needs a \"type\" (fill, linearGradient, radialGradient, noise, stripes, "
            "checker, emblem)");
     return false;
   }
-  if (!FieldTraits<TextureLayerKind>::Read(l.kind, spec["type"], r, at + "/type")) return false;
+  if (!FieldTraits<TextureLayerKind>::Read(l.kind, spec.Member("type"), r, at + "/type"))
+    return false;
   ReadKey(spec, "blend", l.blend, r, at);
   ReadKey(spec, "opacity", l.opacity, r, at);
   ReadKey(spec, "tint", l.tint, r, at);
@@ -157,17 +155,17 @@ bool ReadLayer(const Json& spec, TextureLayer& l, DocReader& r, const std::strin
 
 std::shared_ptr<Asset> BuildTexture(const AssetSource& source) {
   DocReader r(source.file);
-  const Json& doc = source.document;
+  const DataView doc = source.document.view();
   if (!r.ExpectObject(doc, "")) return nullptr;
   r.CheckKeys(doc, "", {"size", "wrap", "filter", "seed", "layers"});
   TextureRecipe recipe;
-  if (auto it = doc.find("size"); it != doc.end()) {
-    if (it->is_number_integer()) {
-      FieldTraits<int>::Read(recipe.width, *it, r, "/size");
+  if (const DataView size = doc.Member("size")) {
+    if (size.IsInt()) {
+      FieldTraits<int>::Read(recipe.width, size, r, "/size");
       recipe.height = recipe.width;
     } else {
       Vector2 wh(static_cast<float>(recipe.width), static_cast<float>(recipe.height));
-      if (FieldTraits<Vector2>::Read(wh, *it, r, "/size")) {
+      if (FieldTraits<Vector2>::Read(wh, size, r, "/size")) {
         recipe.width = static_cast<int>(wh.x);
         recipe.height = static_cast<int>(wh.y);
       }
@@ -178,13 +176,13 @@ std::shared_ptr<Asset> BuildTexture(const AssetSource& source) {
   ReadKey(doc, "wrap", recipe.wrap, r, "");
   ReadKey(doc, "filter", recipe.filter, r, "");
   ReadSeed(doc, recipe.seed, r, "");
-  auto layers = doc.find("layers");
-  if (layers == doc.end() || !layers->is_array() || layers->empty()) {
+  const DataView layers = doc.Member("layers");
+  if (!layers.IsArray() || layers.size() == 0) {
     r.Warn("/layers", "a texture needs a list of layers");
   } else {
-    for (size_t i = 0; i < layers->size(); ++i) {
+    for (size_t i = 0; i < layers.size(); ++i) {
       TextureLayer layer;
-      if (ReadLayer((*layers)[i], layer, r, "/layers/" + std::to_string(i)))
+      if (ReadLayer(layers[i], layer, r, "/layers/" + std::to_string(i)))
         recipe.layers.push_back(std::move(layer));
     }
   }
@@ -193,7 +191,7 @@ std::shared_ptr<Asset> BuildTexture(const AssetSource& source) {
   return texture;
 }
 
-void ReadSky(const Json& doc, SkyRecipe& sky, DocReader& r) {
+void ReadSky(DataView doc, SkyRecipe& sky, DocReader& r) {
   r.CheckKeys(doc, "",
               {"size", "zenith", "horizon", "ground", "exponent", "groundExponent", "sun", "clouds",
                "stars", "seed", "blur"});
@@ -205,45 +203,45 @@ void ReadSky(const Json& doc, SkyRecipe& sky, DocReader& r) {
   ReadKey(doc, "groundExponent", sky.groundExponent, r, "");
   Limit(sky.groundExponent, 0.01f, 100.0f, 0.4f, r, "/groundExponent");
   ReadSeed(doc, sky.seed, r, "");
-  if (auto it = doc.find("sun"); it != doc.end() && r.ExpectObject(*it, "/sun")) {
+  if (const DataView sun = doc.Member("sun"); sun && r.ExpectObject(sun, "/sun")) {
     SkySun& s = sky.sun.emplace();
-    r.CheckKeys(*it, "/sun", {"direction", "color", "size", "glow", "intensity"});
-    ReadKey(*it, "direction", s.direction, r, "/sun");
+    r.CheckKeys(sun, "/sun", {"direction", "color", "size", "glow", "intensity"});
+    ReadKey(sun, "direction", s.direction, r, "/sun");
     if (glm::length(s.direction) < 1e-6f) {
       r.Warn("/sun/direction", "cannot be zero; the sun stands overhead");
       s.direction = {0, 1, 0};
     }
-    ReadKey(*it, "color", s.color, r, "/sun");
-    ReadKey(*it, "size", s.size, r, "/sun");
-    ReadKey(*it, "glow", s.glow, r, "/sun");
-    ReadKey(*it, "intensity", s.intensity, r, "/sun");
+    ReadKey(sun, "color", s.color, r, "/sun");
+    ReadKey(sun, "size", s.size, r, "/sun");
+    ReadKey(sun, "glow", s.glow, r, "/sun");
+    ReadKey(sun, "intensity", s.intensity, r, "/sun");
   }
-  if (auto it = doc.find("clouds"); it != doc.end() && r.ExpectObject(*it, "/clouds")) {
+  if (const DataView clouds = doc.Member("clouds"); clouds && r.ExpectObject(clouds, "/clouds")) {
     SkyClouds& c = sky.clouds.emplace();
     r.CheckKeys(
-        *it, "/clouds",
+        clouds, "/clouds",
         {"color", "coverage", "scale", "softness", "opacity", "minElevation", "maxElevation"});
-    ReadKey(*it, "color", c.color, r, "/clouds");
-    ReadKey(*it, "coverage", c.coverage, r, "/clouds");
+    ReadKey(clouds, "color", c.color, r, "/clouds");
+    ReadKey(clouds, "coverage", c.coverage, r, "/clouds");
     Limit(c.coverage, 0.0f, 1.0f, 0.4f, r, "/clouds/coverage");
-    ReadKey(*it, "scale", c.scale, r, "/clouds");
-    ReadKey(*it, "softness", c.softness, r, "/clouds");
-    ReadKey(*it, "opacity", c.opacity, r, "/clouds");
-    ReadKey(*it, "minElevation", c.minElevation, r, "/clouds");
-    ReadKey(*it, "maxElevation", c.maxElevation, r, "/clouds");
+    ReadKey(clouds, "scale", c.scale, r, "/clouds");
+    ReadKey(clouds, "softness", c.softness, r, "/clouds");
+    ReadKey(clouds, "opacity", c.opacity, r, "/clouds");
+    ReadKey(clouds, "minElevation", c.minElevation, r, "/clouds");
+    ReadKey(clouds, "maxElevation", c.maxElevation, r, "/clouds");
   }
-  if (auto it = doc.find("stars"); it != doc.end() && r.ExpectObject(*it, "/stars")) {
+  if (const DataView stars = doc.Member("stars"); stars && r.ExpectObject(stars, "/stars")) {
     SkyStars& s = sky.stars.emplace();
-    r.CheckKeys(*it, "/stars", {"density", "color"});
-    ReadKey(*it, "density", s.density, r, "/stars");
+    r.CheckKeys(stars, "/stars", {"density", "color"});
+    ReadKey(stars, "density", s.density, r, "/stars");
     Limit(s.density, 0.0f, 1.0f, 0.002f, r, "/stars/density");
-    ReadKey(*it, "color", s.color, r, "/stars");
+    ReadKey(stars, "color", s.color, r, "/stars");
   }
 }
 
 std::shared_ptr<Asset> BuildCubemap(const AssetSource& source) {
   DocReader r(source.file);
-  const Json& doc = source.document;
+  const DataView doc = source.document.view();
   if (!r.ExpectObject(doc, "")) return nullptr;
   int size = 128;
   float blur = 0;
@@ -252,10 +250,10 @@ std::shared_ptr<Asset> BuildCubemap(const AssetSource& source) {
   ReadKey(doc, "blur", blur, r, "");
   Limit(blur, 0.0f, 1.0f, 0.0f, r, "/blur");
   auto cube = std::make_shared<Cubemap>();
-  if (doc.contains("source")) {
+  if (doc.Has("source")) {
     r.CheckKeys(doc, "", {"source", "size", "blur"});
     std::string path;
-    if (!FieldTraits<std::string>::Read(path, doc["source"], r, "/source")) return nullptr;
+    if (!FieldTraits<std::string>::Read(path, doc.Member("source"), r, "/source")) return nullptr;
     const auto from =
         std::dynamic_pointer_cast<Cubemap>(r.LoadAsset(typeid(Cubemap), path, "/source"));
     if (from == nullptr) return nullptr;

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Math.h"
 
 struct ColorStop {
   float position = 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/ActiveScene.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 
 GameObject::GameObject(Scene* scene, std::string objectName)
@@ -25,7 +25,7 @@ GameObject::~GameObject() {
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-  Scene* scene = parent != nullptr ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
+  Scene* scene = parent != nullptr ? parent->gameObject()->scene() : ActiveScene::Get();
   return scene->CreateGameObject(std::move(name), parent);
 }
 

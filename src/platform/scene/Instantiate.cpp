@@ -2,13 +2,12 @@
 
 #include <unordered_map>
 
-#include "platform/app/Debug.h"
-#include "platform/assets/Prefab.h"
+#include "platform/base/Debug.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/ActiveScene.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 
@@ -78,10 +77,6 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
     Debug::LogError("Instantiate: the object to clone is null");
     return nullptr;
   }
-  Scene* scene = parent != nullptr ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
+  Scene* scene = parent != nullptr ? parent->gameObject()->scene() : ActiveScene::Get();
   return CloneHierarchy(*original, *scene, parent);
-}
-
-GameObject* Object::Instantiate(const Prefab& prefab, Transform* parent) {
-  return Instantiate(prefab.root(), parent);
 }

@@ -10,7 +10,6 @@
 class GameObject;
 class Component;
 class Transform;
-class Prefab;
 
 class Object {
  public:
@@ -40,7 +39,6 @@ class Object {
   // into the cloned hierarchy are redirected to the clone), keeping its local placement under
   // `parent`, and runs Awake on the clone before returning.
   static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
-  static GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   template <typename T>
   static T* Instantiate(const T* original,
                         Transform* parent = nullptr) requires(std::is_base_of_v<Component, T>);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/assets/Resources.h"
+#include "platform/scene/ActiveScene.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 
 namespace {
@@ -31,6 +30,9 @@ void PlayerLoop::Reset() {
 }
 
 void PlayerLoop::Frame(float frameDelta) {
+  for (EngineSystem* s : Systems())
+    s->ReadInput();
+
   const float unscaled = std::clamp(frameDelta, 0.0f, Time::maximumDeltaTime);
   const float delta = unscaled * Time::timeScale;
   Time::unscaledDeltaTime = unscaled;
@@ -39,7 +41,7 @@ void PlayerLoop::Frame(float frameDelta) {
   Time::time = static_cast<float>(Time::timeAsDouble);
   ++Time::frameCount;
 
-  Scene* scene = SceneManager::GetActiveScene();
+  Scene* scene = ActiveScene::Get();
   scene->RunStarts();
 
   fixedAccumulator_ += delta;
@@ -65,9 +67,9 @@ void PlayerLoop::Frame(float frameDelta) {
   for (EngineSystem* s : Systems())
     s->Animate();
 
-  Resources::ProcessCompletions(deterministicLoads);
-  SceneManager::ProcessPendingLoad(deterministicLoads);
-  scene = SceneManager::GetActiveScene();
+  for (EngineSystem* s : Systems())
+    s->FinishLoads();
+  scene = ActiveScene::Get();
 
   for (EngineSystem* s : Systems())
     s->Render();

@@ -1,16 +1,22 @@
 #pragma once
-// One frame of the game in a fixed order: fixed steps (FixedUpdate, then each system's fixed
-// step: physics and its callbacks), Start, Update, due delayed calls, LateUpdate, animation,
-// resource completions, rendering, then end-of-frame destruction.
+// One frame of the game in a fixed order: this frame's input read, fixed steps (FixedUpdate,
+// then each system's fixed step: physics and its callbacks), Start, Update, due delayed calls,
+// LateUpdate, animation, resource completions and scene loads, rendering, then end-of-frame
+// destruction.
 
 #include <vector>
 
-// A platform module that takes part in the frame (physics, animation, rendering).
+// A platform module that takes part in the frame (physics, animation, rendering). The modules
+// above the object model hang their work on these phases, so the loop names none of them.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // First in the frame, before the clocks move: reads the input the frame starts with.
+  virtual void ReadInput() {}
   virtual void FixedStep() {}
   virtual void Animate() {}
+  // Completed loads take effect; the active scene may change here.
+  virtual void FinishLoads() {}
   virtual void Render() {}
 };
 

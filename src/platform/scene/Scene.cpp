@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Math.h"
 
 class Transform final : public Component {
  public:

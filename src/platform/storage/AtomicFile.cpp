@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/StorageSync.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/StorageFiles_internal.h"
 #include "platform/storage/StorageJson_internal.h"

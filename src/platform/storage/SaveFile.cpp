@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/SaveCodec_internal.h"
 #include "platform/storage/StorageFiles_internal.h"
 

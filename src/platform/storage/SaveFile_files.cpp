@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/storage/StorageFiles_internal.h"

@@ -1,12 +1,8 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <system_error>
 #include <utility>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
+#include "platform/base/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/StorageFiles_internal.h"
 #include "platform/storage/StorageSync.h"
@@ -25,67 +21,39 @@ constexpr int kMaxDamagedCopies = 100;
 FileBytes ReadWholeFile(const std::filesystem::path& path) {
   FileBytes result;
   const std::string name = path.string();
-  // Non-blocking, so that a FIFO or a device at the name cannot hold the game in open(2); it is
-  // refused below, and a regular file reads as usual once the flag is cleared.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    result.status = err == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    result.error =
-        err == ENOENT ? name + ": no such file" : "cannot open " + name + ": " + ErrorText(err);
-    return result;
+  RegularFile read = ReadRegularFile(name, kMaxStorageFileBytes);
+  const std::string limit = std::to_string(kMaxStorageFileBytes);
+  switch (read.status) {
+    case RegularFileStatus::Ok:
+      result.status = ReadStatus::Ok;
+      result.bytes = std::move(read.bytes);
+      break;
+    case RegularFileStatus::Missing:
+      result.status = ReadStatus::Missing;
+      result.error = name + ": no such file";
+      break;
+    case RegularFileStatus::CannotOpen:
+      result.error = "cannot open " + name + ": " + ErrorText(read.error);
+      break;
+    case RegularFileStatus::CannotStat:
+      result.error = "cannot stat " + name + ": " + ErrorText(read.error);
+      break;
+    case RegularFileStatus::NotAFile:
+      result.status = ReadStatus::NotAFile;
+      result.error =
+          name + (read.directory ? " is a directory, not a file" : " is not a regular file");
+      break;
+    case RegularFileStatus::TooBig:
+      result.error = name + " holds " + std::to_string(read.size) + " bytes, more than the " +
+                     limit + " a save can hold; refused unread";
+      break;
+    case RegularFileStatus::Grew:
+      result.error = name + " grew past " + limit + " bytes while it was read; refused";
+      break;
+    case RegularFileStatus::CannotRead:
+      result.error = "cannot read " + name + ": " + ErrorText(read.error);
+      break;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    result.error = "cannot stat " + name + ": " + ErrorText(errno);
-    ::close(fd);
-    return result;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    result.status = ReadStatus::NotAFile;
-    result.error =
-        name + (S_ISDIR(info.st_mode) ? " is a directory, not a file" : " is not a regular file");
-    ::close(fd);
-    return result;
-  }
-  if (info.st_size > kMaxStorageFileBytes) {
-    result.error = name + " holds " + std::to_string(info.st_size) + " bytes, more than the " +
-                   std::to_string(kMaxStorageFileBytes) + " a save can hold; refused unread";
-    ::close(fd);
-    return result;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    result.error = "cannot read " + name + ": " + ErrorText(errno);
-    ::close(fd);
-    return result;
-  }
-  // One spare byte lets a single read also see the end of the file, and notices growth, which
-  // stops at the same limit.
-  std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
-  size_t used = 0;
-  for (;;) {
-    if (used > static_cast<size_t>(kMaxStorageFileBytes)) {
-      result.error = name + " grew past " + std::to_string(kMaxStorageFileBytes) +
-                     " bytes while it was read; refused";
-      ::close(fd);
-      return result;
-    }
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      result.error = "cannot read " + name + ": " + ErrorText(errno);
-      ::close(fd);
-      return result;
-    }
-    if (n == 0) break;
-    used += static_cast<size_t>(n);
-  }
-  bytes.resize(used);
-  result.bytes = std::move(bytes);
-  ::close(fd);
-  result.status = ReadStatus::Ok;
   return result;
 }
 

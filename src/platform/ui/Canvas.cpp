@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/Screen.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/UIWalk.h"
 
 PT_REGISTER_COMPONENT(Canvas, Behaviour);

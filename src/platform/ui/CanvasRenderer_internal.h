@@ -1,12 +1,11 @@
 #pragma once
-// Internal to the interface's GL drawing: the program, the atlas texture and the buffers of
-// each root canvas.
-
-#include <GLES3/gl3.h>
+// Internal to the interface's drawing: the atlas, the batch and the GPU buffers of each root
+// canvas.
 
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/render/CanvasDraw.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/AtlasPage.h"
 #include "platform/ui/Canvas.h"
@@ -27,8 +26,7 @@ class UIRenderer {
   // One root canvas's GPU copy of its geometry.
   struct CanvasBuffers {
     Ref<Canvas> canvas;
-    GLuint vao = 0, vbo = 0;
-    size_t capacity = 0;
+    CanvasDraw::Buffer gpu;
     uint64_t fingerprint = 0;
     bool built = false;
     bool usesStencil = false;
@@ -39,7 +37,6 @@ class UIRenderer {
   CanvasBuffers& BuffersFor(Canvas& canvas);
   // Collects, and rebuilds the geometry when it changed; false when there is nothing to draw.
   bool Prepare(CanvasBuffers& buffers);
-  void EnsureQuadIndices(size_t quads);
   void UploadAtlas();
   void Draw(const CanvasBuffers& buffers, const Matrix4x4& toClip);
   void ReleaseUnused();
@@ -53,9 +50,7 @@ class UIRenderer {
   std::vector<Canvas*> roots_;
   std::vector<Camera*> cameras_;
   std::vector<CanvasBuffers> canvases_;
-  GLuint program_ = 0, atlas_ = 0, indices_ = 0;
-  GLint toClipLocation_ = -1, atlasLocation_ = -1;
-  size_t indexQuads_ = 0;
+  CanvasDraw draw_;
   uint64_t frame_ = 0;
   UIFrameStats stats_;
 };

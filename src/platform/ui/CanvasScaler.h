@@ -4,9 +4,9 @@
 // blend between them, blended in log space as the big engines do, so that a screen twice as
 // wide and half as high as the reference gives a scale of 1 at 0.5.
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class CanvasScaler : public Behaviour {
  public:

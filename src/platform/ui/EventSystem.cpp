@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/Physics.h"
+#include "platform/base/Ray.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/PlayerLoop.h"
 #include "platform/ui/UIWalk.h"
 
 PT_REGISTER_COMPONENT(EventSystem, Behaviour);
@@ -44,6 +46,42 @@ void SendToAll(GameObject* obj, Call call) {
   }
 }
 
+// Takes each frame's pointer from the input module to the current EventSystem, first in the
+// frame, once per input frame.
+class PointerReader final : public EngineSystem {
+ public:
+  static PointerReader& Instance() {
+    static PointerReader reader;
+    return reader;
+  }
+
+  void ReadInput() override {
+    if (Input::updateCount() == seen_) return;
+    seen_ = Input::updateCount();
+    Touch pointer;
+    EventSystem* events = EventSystem::current.get();
+    if (!Input::GetPointer(pointer) || events == nullptr || !events->isActiveAndEnabled()) return;
+    switch (pointer.phase) {
+      case TouchPhase::Began:
+        events->OnPointerDown(pointer.position);
+        break;
+      case TouchPhase::Moved:
+        events->OnPointerMove(pointer.position);
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        events->OnPointerUp(pointer.position);
+        break;
+      case TouchPhase::Stationary:
+        break;
+    }
+  }
+
+ private:
+  PointerReader() { PlayerLoop::AddSystem(this); }
+  uint64_t seen_ = 0;
+};
+
 }  // namespace
 
 void EventSystem::Reflect(TypeInfo<EventSystem>& t) {
@@ -51,6 +89,7 @@ void EventSystem::Reflect(TypeInfo<EventSystem>& t) {
 }
 
 void EventSystem::Awake() {
+  PointerReader::Instance();
   if (!current) current = this;
 }
 

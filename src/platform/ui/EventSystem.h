@@ -1,11 +1,11 @@
 #pragma once
-// Pointer input for the interface. The input module reports the pointer (the first touch, or
-// the mouse) each frame: OnPointerDown, OnPointerMove, OnPointerUp, in screen pixels. Each
-// is ray cast over the screen-space canvases, topmost first, then through the main camera
-// into the world-space canvases, nearest first, and sent to the handlers on the
-// object hit or its parents (see PointerEvents.h): a click is a press and release over the
-// same click handler; moving past pixelDragThreshold starts a drag, which takes the press
-// from a button under a scroll view. `enabled = false` switches all interface input off.
+// Pointer input for the interface. At the start of each frame the current EventSystem takes
+// the pointer (the first touch, or the mouse) from Input: OnPointerDown, OnPointerMove,
+// OnPointerUp, in screen pixels. Each is ray cast over the screen-space canvases, topmost
+// first, then through the main camera into the world-space canvases, nearest first, and sent
+// to the handlers on the object hit or its parents (see PointerEvents.h): a click is a press and
+// release over the same click handler; moving past pixelDragThreshold starts a drag, which takes
+// the press from a button under a scroll view. `enabled = false` switches all interface input off.
 //
 // `current` is the EventSystem last enabled; it stays set while disabled, so
 // `EventSystem::current->enabled = true` switches input back on.

@@ -7,7 +7,7 @@
 
 #include <iomanip>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 
 struct FontAtlas::FreeType {
   FT_Library library = nullptr;

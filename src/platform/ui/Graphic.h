@@ -5,9 +5,9 @@
 // color × tint × the alpha of the canvas groups above. The fade runs on unscaled time and is
 // evaluated when read, so an idle graphic costs nothing per frame.
 
+#include "platform/base/Math.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
-#include "platform/scene/Math.h"
 
 class Canvas;
 class RectTransform;

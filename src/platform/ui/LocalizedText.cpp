@@ -18,6 +18,7 @@ std::vector<LocalizedText*>& Live() {
 }  // namespace
 
 void LocalizedText::OnEnable() {
+  if (!Localization::languageChanged) Localization::languageChanged = &LocalizedText::RefreshAll;
   Live().push_back(this);
   Refresh();
 }

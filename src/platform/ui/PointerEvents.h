@@ -4,7 +4,7 @@
 // first enabled component implementing its interface on the object under the pointer or
 // the nearest parent, so a button's label passes presses on to the button.
 
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 
 struct PointerEventData {
   // Screen pixels (origin bottom-left, y up).

@@ -8,17 +8,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 
-bool FieldTraits<Rect>::Read(Rect& out, const Json& v, FieldReader& r, const std::string& path) {
-  float values[4];
-  size_t count = 0;
-  if (!field_detail::ReadFloats(v, values, 4, 4, count)) {
-    field_detail::WrongKind(r, path, "[x, y, width, height]", v);
-    return false;
-  }
-  out = {values[0], values[1], values[2], values[3]};
-  return true;
-}
-
 PT_REGISTER_COMPONENT(RectTransform, Component);
 
 void RectTransform::Reflect(TypeInfo<RectTransform>& t) {
@@ -27,14 +16,6 @@ void RectTransform::Reflect(TypeInfo<RectTransform>& t) {
       .Field("pivot", &RectTransform::pivot)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
       .Field("sizeDelta", &RectTransform::sizeDelta);
-}
-
-Rect Rect::Intersect(const Rect& a, const Rect& b) {
-  const float x0 = std::max(a.xMin(), b.xMin());
-  const float y0 = std::max(a.yMin(), b.yMin());
-  const float x1 = std::max(x0, std::min(a.xMax(), b.xMax()));
-  const float y1 = std::max(y0, std::min(a.yMax(), b.yMax()));
-  return MinMax(x0, y0, x1, y1);
 }
 
 Vector2 UIPlacement::ToCanvas(Vector2 local) const {

@@ -14,43 +14,13 @@
 
 #include <glm/mat3x3.hpp>
 
+#include "platform/base/Math.h"
+#include "platform/base/Rect.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Math.h"
 
 class Canvas;
 class GameObject;
-
-// An axis-aligned rectangle: corner (x, y) and size.
-struct Rect {
-  float x = 0, y = 0, width = 0, height = 0;
-
-  static Rect MinMax(float xMin, float yMin, float xMax, float yMax) {
-    return {xMin, yMin, xMax - xMin, yMax - yMin};
-  }
-  float xMin() const { return x; }
-  float yMin() const { return y; }
-  float xMax() const { return x + width; }
-  float yMax() const { return y + height; }
-  Vector2 min() const { return {x, y}; }
-  Vector2 max() const { return {x + width, y + height}; }
-  Vector2 size() const { return {width, height}; }
-  Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  // Minimum edges inside, maximum edges outside, so neighbours that touch never both hit.
-  bool Contains(Vector2 p) const { return p.x >= x && p.x < xMax() && p.y >= y && p.y < yMax(); }
-  // The overlap of both (zero size when they do not meet).
-  static Rect Intersect(const Rect& a, const Rect& b);
-
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// In data: [x, y, width, height].
-template <>
-struct FieldTraits<Rect> : ValueClone<Rect> {
-  static constexpr const char* kind = "rect";
-  static bool Read(Rect& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
-};
 
 // Where an object's rectangle lies: `rect` in its own pivot-relative coordinates, `toCanvas`
 // maps those (as homogeneous 2D points) to canvas pixels.

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 
 struct TextRun {
   enum class Kind : uint8_t { Text, Sprite, LineBreak };

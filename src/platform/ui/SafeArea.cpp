@@ -1,7 +1,7 @@
 #include "platform/ui/SafeArea.h"
 
+#include "platform/base/Screen.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Screen.h"
 
 PT_REGISTER_COMPONENT(SafeArea, Behaviour);
 

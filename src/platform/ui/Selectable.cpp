@@ -10,14 +10,14 @@ PT_REGISTER_COMPONENT(Selectable, Behaviour);
   return true;
 }();
 
-bool FieldTraits<ColorBlock>::Read(ColorBlock& out, const Json& v, FieldReader& r,
+bool FieldTraits<ColorBlock>::Read(ColorBlock& out, DataView v, FieldReader& r,
                                    const std::string& path) {
-  if (!v.is_object()) {
+  if (!v.IsObject()) {
     field_detail::WrongKind(r, path, kind, v);
     return false;
   }
   bool ok = true;
-  for (const auto& [key, value] : v.items()) {
+  v.ForEachMember([&](const std::string& key, DataView value) {
     const std::string at = path + "/" + key;
     if (key == "normalColor")
       ok = FieldTraits<Color>::Read(out.normalColor, value, r, at) && ok;
@@ -35,17 +35,17 @@ bool FieldTraits<ColorBlock>::Read(ColorBlock& out, const Json& v, FieldReader& 
       r.Warn(at, "unknown key of a colour block");
       ok = false;
     }
-  }
+  });
   return ok;
 }
 
-Json FieldTraits<ColorBlock>::Write(const ColorBlock& v) {
-  return {{"normalColor", FieldTraits<Color>::Write(v.normalColor)},
-          {"highlightedColor", FieldTraits<Color>::Write(v.highlightedColor)},
-          {"pressedColor", FieldTraits<Color>::Write(v.pressedColor)},
-          {"disabledColor", FieldTraits<Color>::Write(v.disabledColor)},
-          {"colorMultiplier", v.colorMultiplier},
-          {"fadeDuration", v.fadeDuration}};
+void FieldTraits<ColorBlock>::Write(const ColorBlock& v, DataWriter out) {
+  FieldTraits<Color>::Write(v.normalColor, out.Member("normalColor"));
+  FieldTraits<Color>::Write(v.highlightedColor, out.Member("highlightedColor"));
+  FieldTraits<Color>::Write(v.pressedColor, out.Member("pressedColor"));
+  FieldTraits<Color>::Write(v.disabledColor, out.Member("disabledColor"));
+  out.Member("colorMultiplier").Number(v.colorMultiplier);
+  out.Member("fadeDuration").Number(v.fadeDuration);
 }
 
 void Selectable::Reflect(TypeInfo<Selectable>& t) {

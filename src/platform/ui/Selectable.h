@@ -25,8 +25,8 @@ struct ColorBlock {
 template <>
 struct FieldTraits<ColorBlock> : ValueClone<ColorBlock> {
   static constexpr const char* kind = "colour block";
-  static bool Read(ColorBlock& out, const Json& v, FieldReader& r, const std::string& path);
-  static Json Write(const ColorBlock& v);
+  static bool Read(ColorBlock& out, DataView v, FieldReader& r, const std::string& path);
+  static void Write(const ColorBlock& v, DataWriter out);
 };
 
 class Selectable : public Behaviour,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/CanvasDraw.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontAtlas.h"
 #include "platform/ui/SpriteAtlas.h"
@@ -15,31 +16,6 @@
 
 class Image;
 class Text;
-
-struct UIVertex {
-  float x = 0, y = 0;
-  float u = 0, v = 0;
-  uint8_t r = 255, g = 255, b = 255, a = 255;
-  // mode: 0 the texel's colours, 255 a distance field in alpha; edge: the field value drawn
-  // as the edge (128: the shape's own outline; lower grows it); softness: extra blur.
-  uint8_t mode = 0, edge = 128, softness = 0, unused = 0;
-  // Fragments outside this rectangle (canvas pixels) are dropped: RectMask2D clipping.
-  float clipMinX = 0, clipMinY = 0, clipMaxX = 0, clipMaxY = 0;
-};
-
-struct UIDrawRange {
-  enum class Stencil : uint8_t {
-    Off,        // no mask around
-    Test,       // drawn where the stencil equals `stencilRef`
-    Increment,  // a mask's shape adds one where the stencil equals `stencilRef`
-    Decrement,  // a mask's shape takes that one away again
-  };
-  uint32_t firstQuad = 0;
-  uint32_t quadCount = 0;
-  Stencil stencil = Stencil::Off;
-  int stencilRef = 0;
-  bool colorWrite = true;
-};
 
 class UIBatch {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIBatch.h"
 

@@ -7,26 +7,25 @@
 namespace {
 
 // The data's argument as the method's kind; false when it is not of that kind.
-bool ArgOfKind(const Json& v, MethodArgKind kind, MethodArg& out) {
+bool ArgOfKind(DataView v, MethodArgKind kind, MethodArg& out) {
   switch (kind) {
     case MethodArgKind::Int:
-      if (!v.is_number_integer()) return false;
-      if (v.get<int64_t>() < std::numeric_limits<int>::min() ||
-          v.get<int64_t>() > std::numeric_limits<int>::max())
+      if (!v.IsInt()) return false;
+      if (v.Int() < std::numeric_limits<int>::min() || v.Int() > std::numeric_limits<int>::max())
         return false;
-      out = static_cast<int>(v.get<int64_t>());
+      out = static_cast<int>(v.Int());
       return true;
     case MethodArgKind::Float:
-      if (!v.is_number()) return false;
-      out = v.get<float>();
+      if (!v.IsNumber()) return false;
+      out = v.Float();
       return true;
     case MethodArgKind::Bool:
-      if (!v.is_boolean()) return false;
-      out = v.get<bool>();
+      if (!v.IsBool()) return false;
+      out = v.Bool();
       return true;
     case MethodArgKind::String:
-      if (!v.is_string()) return false;
-      out = v.get<std::string>();
+      if (!v.IsString()) return false;
+      out = v.String();
       return true;
     case MethodArgKind::None:
       return false;
@@ -34,35 +33,38 @@ bool ArgOfKind(const Json& v, MethodArgKind kind, MethodArg& out) {
   return false;
 }
 
-Json ArgToJson(const MethodArg& arg) {
-  if (const int* i = std::get_if<int>(&arg)) return *i;
-  if (const float* f = std::get_if<float>(&arg)) return *f;
-  if (const bool* b = std::get_if<bool>(&arg)) return *b;
-  if (const std::string* s = std::get_if<std::string>(&arg)) return *s;
-  return nullptr;
+void WriteArg(const MethodArg& arg, DataWriter out) {
+  if (const int* i = std::get_if<int>(&arg))
+    out.Int(*i);
+  else if (const float* f = std::get_if<float>(&arg))
+    out.Number(*f);
+  else if (const bool* b = std::get_if<bool>(&arg))
+    out.Bool(*b);
+  else if (const std::string* s = std::get_if<std::string>(&arg))
+    out.String(*s);
+  else
+    out.Null();
 }
 
 // Reads one call; false when the binding cannot work (it is then kept, unresolved).
-bool ReadCall(PersistentCall& call, const Json& entry, FieldReader& r, const std::string& path,
+bool ReadCall(PersistentCall& call, DataView entry, FieldReader& r, const std::string& path,
               MethodArgKind dynamicKind) {
-  if (!entry.is_object()) {
+  if (!entry.IsObject()) {
     field_detail::WrongKind(r, path, "a call { \"target\", \"type\", \"method\" }", entry);
     return false;
   }
-  for (const auto& [key, value] : entry.items()) {
+  entry.ForEachMember([&](const std::string& key, DataView) {
     if (key != "target" && key != "type" && key != "method" && key != "arg")
       r.Warn(path + "/" + key, "unknown key in a call (target, type, method, arg)");
-  }
-  const Json* target = entry.contains("target") ? &entry["target"] : nullptr;
-  if (target == nullptr || !target->is_object() || !target->contains("ref") ||
-      !(*target)["ref"].is_string()) {
+  });
+  const DataView ref = entry.Member("target").Member("ref");
+  if (!ref.IsString()) {
     r.Warn(path + "/target", "a call needs \"target\": { \"ref\": \"object/path\" }");
     return false;
   }
-  call.targetPath = (*target)["ref"].get<std::string>();
-  bool ok =
-      FieldTraits<std::string>::Read(call.typeName, entry.value("type", Json()), r, path + "/type");
-  ok = FieldTraits<std::string>::Read(call.methodName, entry.value("method", Json()), r,
+  call.targetPath = ref.String();
+  bool ok = FieldTraits<std::string>::Read(call.typeName, entry.Member("type"), r, path + "/type");
+  ok = FieldTraits<std::string>::Read(call.methodName, entry.Member("method"), r,
                                       path + "/method") &&
        ok;
   if (!ok) return false;
@@ -78,10 +80,10 @@ bool ReadCall(PersistentCall& call, const Json& entry, FieldReader& r, const std
     return false;
   }
   const std::string what = call.typeName + "." + call.methodName + " takes ";
-  if (entry.contains("arg")) {
-    if (!ArgOfKind(entry["arg"], method->arg, call.arg)) {
-      r.Warn(path + "/arg", what + MethodArgKindName(method->arg) + ", got " +
-                                field_detail::KindOfJson(entry["arg"]));
+  if (entry.Has("arg")) {
+    const DataView arg = entry.Member("arg");
+    if (!ArgOfKind(arg, method->arg, call.arg)) {
+      r.Warn(path + "/arg", what + MethodArgKindName(method->arg) + ", got " + arg.KindName());
       return false;
     }
   } else if (method->arg != MethodArgKind::None) {
@@ -97,11 +99,11 @@ bool ReadCall(PersistentCall& call, const Json& entry, FieldReader& r, const std
 
 }  // namespace
 
-bool UIEventBase::ReadCalls(UIEventBase& event, const Json& v, FieldReader& r,
-                            const std::string& path, MethodArgKind dynamicKind) {
+bool UIEventBase::ReadCalls(UIEventBase& event, DataView v, FieldReader& r, const std::string& path,
+                            MethodArgKind dynamicKind) {
   event.calls_.clear();
-  if (v.is_null()) return true;
-  if (!v.is_array()) {
+  if (v.IsNull()) return true;
+  if (!v.IsArray()) {
     field_detail::WrongKind(r, path, "an array of calls", v);
     return false;
   }
@@ -129,19 +131,17 @@ bool UIEventBase::ReadCalls(UIEventBase& event, const Json& v, FieldReader& r,
   return ok;
 }
 
-Json UIEventBase::WriteCalls(const UIEventBase& event) {
-  Json out = Json::array();
+void UIEventBase::WriteCalls(const UIEventBase& event, DataWriter out) {
+  out.EmptyArray();
   for (const PersistentCall& call : event.calls_) {
     const Component* target = call.target.get();
-    Json entry{{"target",
-                {{"ref", target != nullptr ? field_detail::PathOf(target->gameObject())
-                                           : call.targetPath}}},
-               {"type", call.typeName},
-               {"method", call.methodName}};
-    if (!call.dynamic && call.arg.index() != 0) entry["arg"] = ArgToJson(call.arg);
-    out.push_back(std::move(entry));
+    DataWriter entry = out.Element();
+    entry.Member("target").Member("ref").String(
+        target != nullptr ? field_detail::PathOf(target->gameObject()) : call.targetPath);
+    entry.Member("type").String(call.typeName);
+    entry.Member("method").String(call.methodName);
+    if (!call.dynamic && call.arg.index() != 0) WriteArg(call.arg, entry.Member("arg"));
   }
-  return out;
 }
 
 void UIEventBase::CloneCalls(UIEventBase& dst, const UIEventBase& src, const CloneMap& map) {

@@ -49,9 +49,9 @@ class UIEventBase {
   int GetPersistentEventCount() const { return static_cast<int>(calls_.size()); }
 
   // The field codec's operations; `dynamicKind` is the kind of the event's own value.
-  static bool ReadCalls(UIEventBase& event, const Json& value, FieldReader& reader,
+  static bool ReadCalls(UIEventBase& event, DataView value, FieldReader& reader,
                         const std::string& path, MethodArgKind dynamicKind);
-  static Json WriteCalls(const UIEventBase& event);
+  static void WriteCalls(const UIEventBase& event, DataWriter out);
   static void CloneCalls(UIEventBase& dst, const UIEventBase& src, const CloneMap& map);
 
  protected:
@@ -137,11 +137,13 @@ using UIValueEvent = BasicUIEvent<T>;
 template <typename... Args>
 struct FieldTraits<BasicUIEvent<Args...>> {
   static constexpr const char* kind = "event";
-  static bool Read(BasicUIEvent<Args...>& out, const Json& v, FieldReader& r,
+  static bool Read(BasicUIEvent<Args...>& out, DataView v, FieldReader& r,
                    const std::string& path) {
     return UIEventBase::ReadCalls(out, v, r, path, BasicUIEvent<Args...>::kValueKind);
   }
-  static Json Write(const BasicUIEvent<Args...>& v) { return UIEventBase::WriteCalls(v); }
+  static void Write(const BasicUIEvent<Args...>& v, DataWriter out) {
+    UIEventBase::WriteCalls(v, out);
+  }
   static void Clone(BasicUIEvent<Args...>& dst, const BasicUIEvent<Args...>& src,
                     const CloneMap& map) {
     UIEventBase::CloneCalls(dst, src, map);

@@ -34,11 +34,12 @@ template <typename Owner, typename V>
 struct FieldTraits<UIProperty<Owner, V>> {
   // V's kind: animation curves drive it as a V (stored first, so writes land on the value).
   static constexpr const char* kind = FieldTraits<V>::kind;
-  static bool Read(UIProperty<Owner, V>& out, const Json& v, FieldReader& r,
-                   const std::string& path) {
+  static bool Read(UIProperty<Owner, V>& out, DataView v, FieldReader& r, const std::string& path) {
     return FieldTraits<V>::Read(out.value_, v, r, path);
   }
-  static Json Write(const UIProperty<Owner, V>& v) { return FieldTraits<V>::Write(v.value_); }
+  static void Write(const UIProperty<Owner, V>& v, DataWriter out) {
+    FieldTraits<V>::Write(v.value_, out);
+  }
   static void Clone(UIProperty<Owner, V>& dst, const UIProperty<Owner, V>& src, const CloneMap&) {
     dst.value_ = src.value_;
   }

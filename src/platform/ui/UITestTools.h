@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 
 class GameObject;
 class Text;

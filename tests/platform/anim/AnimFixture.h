@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/Animator.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -26,10 +28,10 @@ struct Boxed {
 template <typename V>
 struct FieldTraits<Boxed<V>> : ValueClone<Boxed<V>> {
   static constexpr const char* kind = FieldTraits<V>::kind;
-  static bool Read(Boxed<V>& out, const Json& v, FieldReader& r, const std::string& path) {
+  static bool Read(Boxed<V>& out, DataView v, FieldReader& r, const std::string& path) {
     return FieldTraits<V>::Read(out.value, v, r, path);
   }
-  static Json Write(const Boxed<V>& v) { return FieldTraits<V>::Write(v.value); }
+  static void Write(const Boxed<V>& v, DataWriter out) { FieldTraits<V>::Write(v.value, out); }
 };
 
 class AnimProbe : public Behaviour {
@@ -61,7 +63,7 @@ class EventProbe : public Behaviour {
   void Mark(std::string text) { calls.push_back(std::move(text)); }
   void Ping() { Note("Ping", ""); }
   void SetLevel(int v) { Note("SetLevel", std::to_string(v)); }
-  void SetRate(float v) { Note("SetRate", Json(v).dump()); }
+  void SetRate(float v) { Note("SetRate", nlohmann::json(v).dump()); }
   void SetLit(bool v) { Note("SetLit", v ? "true" : "false"); }
   void Say(const std::string& text) { Note("Say", text); }
   void Tally(int n) { tally += n; }

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/anim/AnimationCurve.h"
+#include "platform/reflect/DataJson.h"
 
 namespace {
+
+using Json = nlohmann::json;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -84,7 +87,8 @@ TEST(AnimationCurve, ReadsKeysAsAFieldWithLinearDefaultTangentsAndSteps) {
   CollectingReader r;
   AnimationCurve c;
   ASSERT_TRUE(FieldTraits<AnimationCurve>::Read(
-      c, Json::parse(R"([[0, 0], [1, 2], [2, 2, 0, "inf"], [3, 4, "-inf", 0]])"), r, "/curve"));
+      c, ViewOf(Json::parse(R"([[0, 0], [1, 2], [2, 2, 0, "inf"], [3, 4, "-inf", 0]])")), r,
+      "/curve"));
   EXPECT_TRUE(r.warnings.empty());
   // Keys without tangents join in straight lines.
   EXPECT_NEAR(c.Evaluate(0.25f), 0.5f, 1e-5f);
@@ -96,9 +100,10 @@ TEST(AnimationCurve, ReadsKeysAsAFieldWithLinearDefaultTangentsAndSteps) {
   EXPECT_EQ(c.Evaluate(3.0f), 4.0f);
 
   // Written form reads back to the same curve.
+  Json written;
+  FieldTraits<AnimationCurve>::Write(c, WriterTo(written));
   AnimationCurve back;
-  ASSERT_TRUE(
-      FieldTraits<AnimationCurve>::Read(back, FieldTraits<AnimationCurve>::Write(c), r, ""));
+  ASSERT_TRUE(FieldTraits<AnimationCurve>::Read(back, ViewOf(written), r, ""));
   EXPECT_EQ(back, c);
 }
 
@@ -106,7 +111,7 @@ TEST(AnimationCurve, BadKeysAreReportedWithTheirPathAndLeftOut) {
   CollectingReader r;
   AnimationCurve c;
   EXPECT_FALSE(FieldTraits<AnimationCurve>::Read(
-      c, Json::parse(R"([[0, 1], [1], "x", [2, 3, "up", 0], [0, 2], [4, 5]])"), r, "/k"));
+      c, ViewOf(Json::parse(R"([[0, 1], [1], "x", [2, 3, "up", 0], [0, 2], [4, 5]])")), r, "/k"));
   const std::vector<std::string> expected = {
       "/k/1: expected a key",
       "/k/2: expected a key",
@@ -120,7 +125,7 @@ TEST(AnimationCurve, BadKeysAreReportedWithTheirPathAndLeftOut) {
   EXPECT_EQ(c.keys()[1].time, 4.0f);
 
   r.warnings.clear();
-  EXPECT_FALSE(FieldTraits<AnimationCurve>::Read(c, Json(3), r, "/k"));
+  EXPECT_FALSE(FieldTraits<AnimationCurve>::Read(c, ViewOf(Json(3)), r, "/k"));
   ASSERT_EQ(r.warnings.size(), 1u);
   EXPECT_NE(r.warnings[0].find("expected a curve"), std::string::npos);
 }

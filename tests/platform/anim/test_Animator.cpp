@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "AnimFixture.h"
-#include "platform/scene/Math.h"
+#include "platform/base/Math.h"
 
 namespace {
 

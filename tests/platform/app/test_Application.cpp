@@ -11,6 +11,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Backend.h"
 #include "platform/app/SystemInfo.h"
+#include "platform/physics/Physics.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
@@ -64,7 +65,7 @@ TEST(CommandLine, ReadsEveryOption) {
   AppOptions o;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Parse({"--headless", "--frames", "12", "--data-dir", "/tmp/x", "--seed", "42",
-                   "--log-level", "warning", "--frame-time", "0.02"},
+                   "--log-level", "warning", "--frame-time", "0.02", "--physics-helpers", "0"},
                   o),
             std::nullopt);
   testing::internal::GetCapturedStdout();
@@ -74,6 +75,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.logLevel, LogLevel::Warning);
   EXPECT_FLOAT_EQ(o.frameTime, 0.02f);
+  EXPECT_EQ(o.physicsHelpers, 0);
 
   AppOptions again;  // a later value wins
   EXPECT_EQ(Parse({"--frames", "600", "--frames", "5"}, again), std::nullopt);
@@ -127,6 +129,8 @@ TEST(CommandLine, RejectsBadInputWithExitCodeTwo) {
                                                      {"--seed", "abc"},
                                                      {"--seed", "-1"},
                                                      {"--log-level", "loud"},
+                                                     {"--physics-helpers", "-1"},
+                                                     {"--physics-helpers", "many"},
                                                      {"--no-such-flag"},
                                                      {"--frames"},
                                                      {"--screenshot-every", "99999999999", "shots"},
@@ -256,6 +260,16 @@ TEST(ApplicationRun, HeadlessRunLoadsSceneZeroAndStops) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
   EXPECT_TRUE(Application::isHeadless());
   EXPECT_TRUE(Application::isOffline());
+
+  // --physics-helpers reaches the physics step; without it the device's choice stays.
+  const int deviceHelpers = Physics::settings().contactThreads;
+  o.physicsHelpers = 0;
+  EXPECT_EQ(Application::Run(o), 0);
+  EXPECT_EQ(Physics::settings().contactThreads, 0);
+  o.physicsHelpers.reset();
+  PhysicsSettings restored = Physics::settings();
+  restored.contactThreads = deviceHelpers;
+  Physics::SetSettings(restored);
 
   // --online reaches a headless run.
   o.online = true;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,9 +62,21 @@ TEST_F(AudioDeviceTest, DummyDriverOpensAndPlaysThroughTheMixer) {
   EXPECT_EQ(AudioRecorder::played().size(), 1u);
 }
 
-// What the device played, through SDL's disk driver: the left channel of `seconds` of the mix
-// of a looping noise clip under a low-pass at `cutoff` (a difference filter's RMS, the energy
-// above a few kHz).
+// Waits, at most 5 s of wall time, until `file` holds `bytes`.
+bool WaitForBytes(const std::string& file, uintmax_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size >= bytes) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// What the device played, through SDL's disk driver: the left channel of 0.3 s or more of the
+// mix of a looping noise clip under a low-pass at `cutoff` (a difference filter's RMS, the
+// energy above a few kHz).
 float DeviceHighBand(const TempDir& dir, float cutoff) {
   const std::string file = (dir / "device.raw").string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -75,7 +88,9 @@ float DeviceHighBand(const TempDir& dir, float cutoff) {
   source->clip = TestClip(1.0f, 0.0f, 0.3f);
   source->loop = true;
   source->Play();
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  constexpr uintmax_t kBytes =
+      AudioClip::kFrequency * AudioClip::kChannels * sizeof(int16_t) * 3 / 10;
+  if (!WaitForBytes(file, kBytes)) ADD_FAILURE() << "the disk driver wrote less than 0.3 s in 5 s";
   AudioDevice::Close();
   unsetenv("SDL_DISKAUDIOFILE");
   Object::DestroyImmediate(obj);

@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "platform/base/Screen.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/FollowBody.h"
 #include "platform/camera/GroupFramingAim.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Screen.h"
 #include "support/EngineFixture.h"
 
 class RigTest : public EngineFixture {

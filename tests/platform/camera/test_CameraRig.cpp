@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "RigFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/camera/CameraImpulseSource.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Time.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Finding components (including through interfaces and inactive objects), Ref lifetimes and
 // Instantiate.
 
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 namespace {

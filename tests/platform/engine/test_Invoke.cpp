@@ -1,7 +1,9 @@
 // Delayed calls by method name.
 
 #include "Recorder.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
 #include "support/EngineFixture.h"
 
@@ -23,8 +25,8 @@ TEST_F(InvokeTest, OnceAfterDelayAndRepeatingAtRate) {
 
   r->ticks = 0;
   r->InvokeRepeating("Tick", 0.0f, 0.05f);
-  Step(50, 0.02f);  // one second: at 0, 0.05, ..., 1.0
-  EXPECT_NEAR(r->ticks, 21, 1);
+  Step(51, 0.02f);  // 1.02 s: at 0, 0.05, ..., 1.0, none of them on a frame's edge
+  EXPECT_EQ(r->ticks, 21);
   r->CancelInvoke("Tick");
   const int before = r->ticks;
   Step(10, 0.02f);
@@ -45,13 +47,13 @@ TEST_F(InvokeTest, SameNameCoexistsAndCancelAllStopsEverything) {
 }
 
 TEST_F(InvokeTest, KeepsRunningWhileDisabledAndDiesWithItsObject) {
-  r->InvokeRepeating("Tick", 0.0f, 0.02f);
+  r->InvokeRepeating("Tick", 0.0f, 0.05f);
   r->enabled = false;
-  Step(3, 0.02f);
-  EXPECT_GE(r->ticks, 3);
+  Step(6, 0.02f);  // 0.12 s: at 0, 0.05 and 0.1
+  EXPECT_EQ(r->ticks, 3);
   Object::Destroy(r->gameObject());
-  Step(1, 0.02f);
-  Step(5, 0.02f);  // nothing left to call; ASan catches a call into freed memory
+  Step(6, 0.02f);  // ASan catches a call into freed memory
+  EXPECT_EQ(SceneManager::GetActiveScene()->invokes().size(), 0u);
 }
 
 TEST_F(InvokeTest, UnknownMethodLogsClassAndName) {

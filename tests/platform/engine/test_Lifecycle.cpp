@@ -1,8 +1,8 @@
 // Callback order and the rules of when each callback runs.
 
 #include "Recorder.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 
 PT_REGISTER_COMPONENT(Recorder, Behaviour);
@@ -147,8 +147,11 @@ TEST_F(Lifecycle, BehaviourDestroyedDuringUpdateOfAnotherIsSkipped) {
   Recorder* r = AddRecorder(v, "v");
   killer->victim = v;
   Ref<Recorder> ref(r);
+  Journal::lines.clear();
   Step();
   EXPECT_FALSE(ref);
+  // Killed after its Start, before its turn to update.
+  EXPECT_EQ(Journal::Joined(), "v.Start v.OnDisable v.OnDestroy");
   Step();
 }
 

@@ -4,11 +4,12 @@
 #include "platform/assets/AssetRef.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/reflect/DataJson.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -116,6 +117,18 @@ TEST_F(SceneLoading, ReadsEveryFieldKindAndResolvesRefsBeforeAwake) {
   EXPECT_EQ(e->spawn->root()->name, "Lamp");
   EXPECT_FALSE(hand->activeSelf());
   EXPECT_FALSE(hand->GetComponent<Everything>()->enabled);
+
+  // Written back in the form saved data has always had: floats widened, enums as numbers,
+  // references by path alone.
+  nlohmann::json written = nlohmann::json::object();
+  for (const FieldInfo& field : e->type()->OwnFields())
+    field.codec->write(field.AddressIn(e), WriterTo(written[field.name]));
+  EXPECT_EQ(written.dump(),
+            R"({"big":9000000000,"count":-7,"flag":true,"hand":{"ref":"Stage/Hand"},)"
+            R"("label":"ünïcode","numbers":[1,2,3],"offset":[0.0,80.0,-50.0],)"
+            R"("other":{"ref":"Stage"},"outcome":2,"peers":[{"ref":"Level"},{"ref":"Stage/Hand"}],)"
+            R"("spawn":"Things/lamp","speed":2.5,"tint":[1.0,0.501960813999176,0.0,1.0],)"
+            R"("turn":[0.0,0.0,0.0,1.0]})");
 }
 
 TEST_F(SceneLoading, NestedPrefabsWithOverridesAndInnerRefs) {
@@ -208,7 +221,7 @@ TEST_F(SceneLoading, AsyncLoadCompletesOnALaterFrameAndFailuresReachTheCallback)
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "broken.prefab.json"));
 
   // The template stays dormant; an instance lives in the scene.
-  GameObject* instance = Object::Instantiate(*level);
+  GameObject* instance = Object::Instantiate(level->root());
   EXPECT_EQ(instance->scene(), SceneManager::GetActiveScene());
   EXPECT_NE(level->root()->scene(), SceneManager::GetActiveScene());
 }

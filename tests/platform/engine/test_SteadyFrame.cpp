@@ -5,11 +5,11 @@
 
 #include "support/AllocationCounter.h"
 
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Debug.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Debug.h"
 #include "platform/render/GltfAsset.h"
 #include "platform/render/MeshFilter.h"
 #include "support/EngineFixture.h"

@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "platform/base/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/ui/Screen.h"
 #include "support/EngineFixture.h"
 
 class InputFixture : public EngineFixture {

@@ -3,10 +3,11 @@
 // receives nothing.
 
 #include "InputFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UITestTools.h"
 
@@ -15,7 +16,11 @@ namespace {
 class TapCounter : public Behaviour {
  public:
   int taps = 0;
-  void Tap() { ++taps; }
+  int tapFrame = -1;
+  void Tap() {
+    ++taps;
+    tapFrame = Time::frameCount;
+  }
   static void Reflect(TypeInfo<TapCounter>& t) { t.Method("Tap", &TapCounter::Tap); }
 };
 
@@ -41,7 +46,8 @@ class PointerForwardingTest : public InputFixture {
     EXPECT_TRUE(UITestTools::ScreenCenter(*Find("Canvas/Play"), play));
   }
   static GameObject* Find(const char* path) { return SceneManager::GetActiveScene()->Find(path); }
-  static int Taps() { return Find("Logic")->GetComponent<TapCounter>()->taps; }
+  static TapCounter& Counter() { return *Find("Logic")->GetComponent<TapCounter>(); }
+  static int Taps() { return Counter().taps; }
 
   Vector2 play{0.0f};
 };
@@ -106,6 +112,26 @@ TEST_F(PointerForwardingTest, DisabledEventSystemReceivesNothing) {
   script->Release();
   Frame(2);
   EXPECT_EQ(Taps(), 1);
+}
+
+// The interface takes each input frame's pointer once, first in the frame: a click runs before
+// the clocks move, and frames the input did not advance send nothing again.
+TEST_F(PointerForwardingTest, ThePointerIsReadOnceAtTheStartOfItsFrame) {
+  script->Press(play);
+  Frame();
+  script->Release();
+  const int before = Time::frameCount;
+  Frame();
+  EXPECT_EQ(Taps(), 1);
+  EXPECT_EQ(Counter().tapFrame, before) << "the click ran after the frame had begun";
+
+  script->Press(play);
+  Frame();
+  PlayerLoop::Frame(1.0f / 60.0f);  // no input update: the press is not seen twice
+  script->Release();
+  Frame();
+  EXPECT_EQ(Taps(), 2);
+  EXPECT_FALSE(EventSystem::current->pointerPressed());
 }
 
 }  // namespace

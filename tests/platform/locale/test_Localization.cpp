@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/Debug.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/base/Debug.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"

@@ -5,12 +5,12 @@
 
 #include "support/AllocationCounter.h"
 
+#include "platform/assets/SceneManager.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystemRenderer.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <glm/geometric.hpp>
 
 #include "ParticleFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 
 namespace {

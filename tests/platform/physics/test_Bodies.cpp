@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/scene/PlayerLoop.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "PhysicsFixture.h"
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsScene.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "support/TempDir.h"
 
 namespace {

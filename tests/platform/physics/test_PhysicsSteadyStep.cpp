@@ -7,6 +7,7 @@
 
 #include "support/AllocationCounter.h"
 
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
 #include "platform/physics/Physics.h"
@@ -14,7 +15,6 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

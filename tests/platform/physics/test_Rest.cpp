@@ -1,6 +1,7 @@
 // Coins at rest: stacks stand still, coins that nothing moves fall asleep even beside a coin that
 // keeps moving, and a slow push wakes the sleeping coins it pushes against instead of pressing
-// into them. The game's coins and gravity: r 2.4, h 0.6, mass 1000, gravity 100, 50 steps a
+// into them. And the friction that holds them does not hold a sliding or spinning coin more or
+// less than it should. The game's coins and gravity: r 2.4, h 0.6, mass 1000, gravity 100, 50 steps a
 // second.
 
 #include <gtest/gtest.h>
@@ -127,6 +128,45 @@ TEST_F(RestTest, ASlowPushMovesTheSleepingCoinsItPushesAgainst) {
           << "coin " << i << " and the one before it";
     }
   }
+}
+
+// A coin slid across the floor stops after v^2 / (2 mu g), less the half step the integration
+// leaves out, in whatever direction it goes and without turning aside: friction held along two
+// fixed axes would brake a diagonal slide by up to a factor of 1.4, and friction that starts
+// from the step before would brake it less if it kept a stale hold.
+TEST_F(RestTest, ASlidingCoinStopsWhereCoulombFrictionStopsItInAnyDirection) {
+  const float speed = 20, mu = 0.6f, g = 100, dt = 0.02f;
+  const float expected = speed * speed / (2 * mu * g) - speed * dt / 2;
+  for (const float degrees : {0.0f, 30.0f, 45.0f}) {
+    SCOPED_TRACE(degrees);
+    const float a = degrees * 3.14159265f / 180.0f;
+    const Vector3 direction(std::cos(a), 0, std::sin(a));
+    Rigidbody* coin = Coin({0, kHeight / 2, 0});
+    coin->drag = 0;
+    Steps(5);
+    coin->SetVelocity(direction * speed);
+    Steps(50);
+    const Vector3 moved = coin->position() - Vector3(0, kHeight / 2, 0);
+    EXPECT_NEAR(glm::dot(moved, direction), expected, 0.06f * expected);
+    EXPECT_LT(glm::length(moved - direction * glm::dot(moved, direction)), 0.05f);
+    EXPECT_LT(glm::length(coin->velocity()), 0.05f);
+    Object::DestroyImmediate(coin->gameObject());
+  }
+}
+
+// A coin spun flat on the floor is stopped by the friction under it, and turns in place: the
+// friction of a coin's face acts at its centre, so without a twist of its own it would spin on
+// until its drag stopped it.
+TEST_F(RestTest, ACoinSpunFlatOnTheFloorStopsTurningInPlace) {
+  Rigidbody* coin = Coin({0, kHeight / 2, 0});
+  coin->angularDrag = 0;
+  Steps(5);
+  coin->SetAngularVelocity({0, 10, 0});
+  Steps(25);  // half a second
+  EXPECT_LT(glm::length(coin->angularVelocity()), 0.1f);
+  // Its rim went round at 24 units/s; its centre stays within a fiftieth of its width.
+  EXPECT_LT(Sideways(coin->position(), {0, 0, 0}), 0.1f);
+  EXPECT_GT((coin->rotation() * Vector3(0, 1, 0)).y, 0.999f);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/base/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Screen.h"
 #include "support/EngineFixture.h"
 
 class CameraTest : public EngineFixture {

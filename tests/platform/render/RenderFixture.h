@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/Backend.h"
+#include "platform/base/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Light.h"
@@ -22,7 +23,6 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Shader.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Screen.h"
 #include "support/EngineFixture.h"
 
 struct Rgb {

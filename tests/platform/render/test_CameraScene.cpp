@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "CameraFixture.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

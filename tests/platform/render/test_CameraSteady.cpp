@@ -4,10 +4,10 @@
 
 #include "support/AllocationCounter.h"
 
+#include "platform/assets/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/PlayerLoop.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <future>
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SaveFile.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "support/TempDir.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/app/Debug.h"
+#include "platform/base/Debug.h"
 #include "platform/storage/SaveFile.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "UIFixture.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/base/Screen.h"
 
 PT_REGISTER_COMPONENT(Wallet, Behaviour);
 

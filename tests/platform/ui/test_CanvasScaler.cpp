@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "UIFixture.h"
+#include "platform/base/Screen.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/SafeArea.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the Transform's scale and rotation about the pivot.
 
 #include "UIFixture.h"
+#include "platform/base/Screen.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Screen.h"
 
 namespace {
 

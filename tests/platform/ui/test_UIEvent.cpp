@@ -2,8 +2,9 @@
 // listeners, bad bindings, the event's own value, and cloning.
 
 #include "UIFixture.h"
+#include "platform/assets/SceneManager.h"
+#include "platform/reflect/DataJson.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -29,7 +30,7 @@ std::string SceneWith(const std::string& controls) {
 }
 
 TEST_F(UIEventTest, ButtonInSceneCallsBoundMethodsWithTheirArguments) {
-  const Json calls = Json::parse(R"([
+  const nlohmann::json calls = nlohmann::json::parse(R"([
     { "target": { "ref": "Logic" }, "type": "Wallet", "method": "AddCoins", "arg": 5 },
     { "target": { "ref": "Logic" }, "type": "Wallet", "method": "SetLabel", "arg": "bought" },
     { "target": { "ref": "Logic" }, "type": "Wallet", "method": "SetVolume", "arg": 2 } ])");
@@ -49,8 +50,10 @@ TEST_F(UIEventTest, ButtonInSceneCallsBoundMethodsWithTheirArguments) {
   EXPECT_EQ(Logic()->label, "bought");
   EXPECT_FLOAT_EQ(Logic()->volume, 2.0f);  // an integer in data for a float argument
   // Written back as it was read.
-  EXPECT_EQ(FieldTraits<UIEvent>::Write(Find("Canvas/Buy")->GetComponent<Button>()->onClick),
-            calls);
+  nlohmann::json written;
+  FieldTraits<UIEvent>::Write(Find("Canvas/Buy")->GetComponent<Button>()->onClick,
+                              WriterTo(written));
+  EXPECT_EQ(written, calls);
 }
 
 TEST_F(UIEventTest, BadBindingsWarnAtLoadWithFileAndPathAndAreSkipped) {
