@@ -1,4 +1,4 @@
-#include "platform/physics/Broadphase.h"
+#include "platform/physics/Broadphase_internal.h"
 
 #include <algorithm>
 

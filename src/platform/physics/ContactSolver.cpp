@@ -1,4 +1,4 @@
-#include "platform/physics/ContactSolver.h"
+#include "platform/physics/ContactSolver_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/physics/DiscContact.h"
+#include "platform/physics/DiscContact_internal.h"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>

@@ -1,8 +1,12 @@
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/DynamicsWorld_internal.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCylinderShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <LinearMath/btTransformUtil.h>
+
+#include <utility>
 
 namespace physics_detail {
 
@@ -48,6 +52,51 @@ class NotMeCallback final : public btCollisionWorld::ClosestConvexResultCallback
   btDispatcher* dispatcher_;
 };
 
+// Narrows [t0, t1] of the path p + t * d to where |p + t * d| <= half along one axis.
+bool ClipToSlab(btScalar p, btScalar d, btScalar half, btScalar& t0, btScalar& t1) {
+  if (btFabs(d) < btScalar(1e-12)) return btFabs(p) <= half;
+  btScalar a = (-half - p) / d, b = (half - p) / d;
+  if (a > b) std::swap(a, b);
+  t0 = btMax(t0, a);
+  t1 = btMin(t1, b);
+  return t0 <= t1;
+}
+
+// Whether a ball of `radius` going from `from` towards `to` comes near a box's or a cylinder's
+// bounds before the fraction `until` of the way. The exact test is a conservative advancement,
+// many times dearer, and most bodies the tree hands over lie beside the path or beyond the
+// nearest hit so far. True for other shapes.
+bool PathNears(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+               btScalar radius, btScalar until) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  const int type = shape->getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != CYLINDER_SHAPE_PROXYTYPE) return true;
+  const btTransform& pose = object.getWorldTransform();
+  const btVector3 p = pose.invXform(from);
+  const btVector3 d = pose.invXform(to) - p;
+  // A little slack for the exact test's own tolerance.
+  const btScalar reach = radius * btScalar(1.01) + btScalar(1e-3);
+  btScalar t0 = 0, t1 = until;
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    for (int i = 0; i < 3; ++i)
+      if (!ClipToSlab(p[i], d[i], e[i] + reach, t0, t1)) return false;
+    return true;
+  }
+  const auto* cylinder = static_cast<const btCylinderShape*>(shape);
+  const int up = cylinder->getUpAxis();
+  const btVector3 e = cylinder->getHalfExtentsWithMargin();
+  if (!ClipToSlab(p[up], d[up], e[up] + reach, t0, t1)) return false;
+  // The nearest the path comes to the axis within the slab.
+  btVector3 q = p, dq = d;
+  q[up] = 0;
+  dq[up] = 0;
+  const btScalar dd = dq.length2();
+  const btScalar t = dd > btScalar(1e-12) ? btClamped(-q.dot(dq) / dd, t0, t1) : t0;
+  const btScalar r = cylinder->getRadius() + reach;
+  return (q + dq * t).length2() <= r * r;
+}
+
 // Bullet's convex sweep along a ray through the broadphase's trees.
 class SweepCallback final : public btBroadphaseRayCallback {
  public:
@@ -71,6 +120,9 @@ class SweepCallback final : public btBroadphaseRayCallback {
       again = true;
       return false;
     }
+    if (!PathNears(*object, from_.getOrigin(), to_.getOrigin(), shape_.getMargin(),
+                   result_.m_closestHitFraction))
+      return true;
     btCollisionWorld::objectQuerySingle(&shape_, from_, to_, object, object->getCollisionShape(),
                                         object->getWorldTransform(), result_,
                                         result_.allowedPenetration);

@@ -1,4 +1,4 @@
-#include "platform/physics/Islands.h"
+#include "platform/physics/Islands_internal.h"
 
 #include <numeric>
 

@@ -1,6 +1,8 @@
 #pragma once
 // The Bullet side of the physics module: one dynamics world, the records behind every Bullet
 // object, and the step with its pair tracking. Only the physics .cpp files include this.
+// World is defined by aspect: PhysicsWorld.cpp (the world, its settings and layers) and
+// PhysicsWorld_bodies, _step, _events and _queries.cpp; its dispatcher is CoinPairDispatcher.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -9,10 +11,11 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/DynamicsWorld_internal.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
 
 namespace physics_detail {
 
@@ -96,6 +99,16 @@ inline btQuaternion ToBt(const Quaternion& q) {
 }
 inline Quaternion FromBt(const btQuaternion& q) {
   return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+inline const ObjectRecord* RecordOf(const btCollisionObject* o) {
+  return o != nullptr ? static_cast<const ObjectRecord*>(o->getUserPointer()) : nullptr;
+}
+
+// The Transform's pose with the collider's center applied.
+inline btTransform ColliderWorldPose(const Collider& c) {
+  const Transform* t = c.transform();
+  return btTransform(ToBt(t->rotation()), ToBt(t->TransformPoint(c.center)));
 }
 
 class World {

@@ -1,10 +1,10 @@
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include "platform/base/ThreadSupport.h"
-#include "platform/physics/SpinBarrier.h"
+#include "platform/physics/SpinBarrier_internal.h"
 
 namespace physics_detail {
 

@@ -63,6 +63,37 @@ TEST_F(PhysicsTest, OnlyASweptBodyStopsAtAThinBoardItWouldPassInOneStep) {
   }
 }
 
+TEST_F(PhysicsTest, ASweptBallStopsAtThinBodiesTurnedAcrossItsPathNearTheirEdge) {
+  // Turned a quarter about z, each lies flat in its own frame but stands across the path:
+  // a sweep that judged them unturned, or by the wrong radius, would let the ball through.
+  struct Target {
+    const char* name;
+    bool coin;
+    float height;  // of the path, just inside the edge or rim
+  };
+  for (const Target& t : {Target{"board", false, 4.7f}, Target{"coin on its rim", true, 2.85f}}) {
+    SCOPED_TRACE(t.name);
+    GameObject* target = GameObject::Create(t.name);
+    target->transform()->SetRotation(glm::angleAxis(1.5708f, Vector3(0, 0, 1)));
+    if (t.coin) {
+      auto* disc = target->AddComponent<CylinderCollider>();
+      disc->radius = 3;
+      disc->height = 0.2f;
+    } else {
+      target->AddComponent<BoxCollider>()->size = {10, 0.2f, 10};
+    }
+    Rigidbody* ball = Ball("Ball", {-6, t.height, 0}, 0.2f);
+    ball->useGravity = false;
+    ball->collisionDetectionMode = CollisionDetectionMode::Continuous;
+    ball->SetVelocity({300, 0, 0});  // six units a step
+    Steps(10);
+    EXPECT_LT(ball->position().x, 0.0f) << "it passed through";
+    GameObject::Destroy(target);
+    GameObject::Destroy(ball->gameObject());
+    Steps(1);
+  }
+}
+
 TEST_F(PhysicsTest, DragDividesVelocityByOnePlusDragTimesStep) {
   Rigidbody* rb = Ball("Ball", {0, 0, 0});
   rb->useGravity = false;

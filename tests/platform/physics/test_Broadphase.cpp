@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/Broadphase.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/Broadphase_internal.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 using physics_detail::Broadphase;
 using physics_detail::StepWorkers;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BulletBodies.h"
-#include "platform/physics/ContactSolver.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/ContactSolver_internal.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 using physics_detail::ContactSolver;
 using physics_detail::StepWorkers;

@@ -19,7 +19,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/physics/CylinderCollider.h"
-#include "platform/physics/DiscContact.h"
+#include "platform/physics/DiscContact_internal.h"
 
 using physics_detail::Disc;
 using physics_detail::DiscContactPoint;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BulletBodies.h"
-#include "platform/physics/DynamicsWorld.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/DynamicsWorld_internal.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 using physics_detail::DynamicsWorld;
 using physics_detail::StepWorkers;

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/physics/SpinBarrier.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/SpinBarrier_internal.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 using physics_detail::SpinBarrier;
 using physics_detail::StepWorkers;

@@ -15,8 +15,8 @@
 
 #include <vector>
 
-#include "platform/physics/Islands.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/Islands_internal.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 namespace physics_detail {
 

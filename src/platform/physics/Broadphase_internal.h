@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 namespace physics_detail {
 

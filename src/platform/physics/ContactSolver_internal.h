@@ -25,8 +25,8 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/physics/SpinBarrier.h"
-#include "platform/physics/StepWorkers.h"
+#include "platform/physics/SpinBarrier_internal.h"
+#include "platform/physics/StepWorkers_internal.h"
 
 namespace physics_detail {
 
