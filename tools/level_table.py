@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Plays every level with the bot over many seeds and prints, per level, how often it was won
-and how many coins it took: the table levels are tuned by.
+"""Plays every level with the bot over many seeds and prints, per level, how often it was won,
+how many coins it took and how many of them came back: the table levels are tuned by.
 
   tools/level_table.py [--seeds 20] [--jobs 6] [--sim build/release/src/programs/pushtopia-sim] [LEVEL ...]
 
@@ -21,7 +21,10 @@ WON = ("win", "not_all")
 
 def levels_in(assets):
     found = []
-    for folder in ("room0", "bonus"):
+    # Every room's folder in room order, then the bonus levels.
+    rooms = sorted(glob.glob(os.path.join(assets, "resources/Levels/room*")),
+                   key=lambda p: int(os.path.basename(p)[4:]))
+    for folder in [os.path.basename(r) for r in rooms] + ["bonus"]:
         for path in sorted(glob.glob(os.path.join(assets, "resources/Levels", folder, "lvl*.prefab.json")),
                            key=lambda p: int(os.path.basename(p)[3:].split(".")[0])):
             found.append("Levels/%s/%s" % (folder, os.path.basename(path).split(".")[0]))
@@ -54,12 +57,15 @@ def row(level, runs):
     outcomes = {}
     for r in runs:
         outcomes[r["outcome"]] = outcomes.get(r["outcome"], 0) + 1
-    return "| %s | %d%% | %d (%d–%d) | %.1f | %d%% | %.0f | %s |" % (
+    # Coins back over every run of the level, won or not: what the player's finger earned.
+    dropped = sum(r["coins_dropped"] for r in runs)
+    back = 100 * sum(r["coins_returned"] for r in runs) / dropped if dropped else 0
+    return "| %s | %d%% | %d (%d–%d) | %.1f | %d%% | %.0f | %s | %d%% |" % (
         level, round(100 * len(won) / len(runs)), statistics.median(used), min(used), max(used),
         statistics.mean(r["gems_caught"] for r in runs),
         round(100 * sum(1 for r in runs if r["gems_caught"] > 0) / len(runs)),
         statistics.median(r["seconds"] for r in runs),
-        ", ".join("%s %d" % kv for kv in sorted(outcomes.items())))
+        ", ".join("%s %d" % kv for kv in sorted(outcomes.items())), round(back))
 
 
 def main():
@@ -78,14 +84,14 @@ def main():
     seeds = range(args.first_seed, args.first_seed + args.seeds)
     jobs = [(level, seed) for level in levels for seed in seeds]
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(6, args.jobs))) as pool:
-        runs = list(pool.map(lambda job: (job[0], play(args.sim, job[0], job[1], args.wall_seconds)),
-                             jobs))
-    print("| level | won | coins used (median, min–max) | gems (mean) | paid gems | seconds (median) "
-          "| outcomes |")
-    print("|---|---|---|---|---|---|---|")
-    for level in levels:
-        print(row(level, [r for lv, r in runs if lv == level]))
-
+        runs = {level: [pool.submit(play, args.sim, level, seed, args.wall_seconds) for seed in seeds]
+                for level in levels}
+        print("| level | won | coins used (median, min–max) | gems (mean) | paid gems "
+              "| seconds (median) | outcomes | coins back |")
+        print("|---|---|---|---|---|---|---|---|", flush=True)
+        # A row as soon as its level's runs are in, so a long table shows its progress.
+        for level in levels:
+            print(row(level, [job.result() for job in runs[level]]), flush=True)
 
 if __name__ == "__main__":
     main()

@@ -1,8 +1,11 @@
 // The catch arrangements as the player sees and meets them: the art laid over each trigger's
 // range, the ranges covering the machine's front edge, and every shipped level starting its
-// things over the deck where a push can land them in a slot.
+// things over the deck where a push can land them in a slot, on a bed of start coins that
+// cut into nothing.
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -11,6 +14,8 @@
 #include "level/CatchZoneArt.h"
 #include "level/CoinsInstance.h"
 #include "level/GameLevel.h"
+#include "level/ItemGem.h"
+#include "level/ItemPos.h"
 #include "level/LevelInfo.h"
 #include "level/RoomThing.h"
 #include "platform/physics/Collider.h"
@@ -70,10 +75,10 @@ TEST_F(CatchZones, EachArrangementsArtLiesOverItsTriggersAndTheRangesCoverTheEdg
   }
 }
 
-// Every level resource that ships, bonus levels included: each thing stands on the deck short
-// of its front edge, and its x footprint overlaps a catch range, so a push can win it.
-TEST_F(CatchZones, EveryLevelsThingsStartOverTheDeckAndCanReachASlot) {
-  const Bounds floor = FloorBox();
+// Loads every level resource that ships, bonus levels included, as the game would, and hands
+// each to `check` once it is in place under the stage. Returns how many were loaded.
+int ForEachShippedLevel(GameLevel& stage, const std::function<void()>& step,
+                        const std::function<void()>& check) {
   const std::regex room(R"(room(\d+))"), level(R"(lvl(\d+)\.prefab\.json)");
   int levels = 0;
   for (const auto& dir : fs::directory_iterator(fs::path(PT_ASSET_DIR) / "resources/Levels")) {
@@ -97,39 +102,101 @@ TEST_F(CatchZones, EveryLevelsThingsStartOverTheDeckAndCanReachASlot) {
       }
       CoinsInstance::Instance->PrepareCoins();
       bool loaded = false;
-      stage().LoadGameLevel([&loaded] { loaded = true; });
+      stage.LoadGameLevel([&loaded] { loaded = true; });
       for (int i = 0; i < 10 && !loaded; ++i)
-        Step();
-      ASSERT_TRUE(loaded);
+        step();
+      EXPECT_TRUE(loaded);
       // No fallback: the level itself was loaded.
-      ASSERT_EQ(stage().loadPath, "Levels/" + folder + "/lvl" + std::to_string(index));
-      const int catchId = stage().lvlInfo ? stage().lvlInfo->CatchID : -1;
-      ASSERT_GE(catchId, 0);
-      ASSERT_LT(catchId, static_cast<int>(stage().Catches.size()));
-      const std::vector<CatchSpan> spans = CatchSpansOf(*stage().Catches[catchId]);
-      ASSERT_FALSE(stage().things.empty());
-      for (const Ref<RoomThing>& thing : stage().things) {
-        Bounds box;
-        for (size_t c = 0; c < thing->cols.size(); ++c) {
-          if (c == 0) {
-            box = thing->cols[c]->bounds();
-          } else {
-            box.Encapsulate(thing->cols[c]->bounds());
-          }
-        }
-        SCOPED_TRACE(thing->gameObject()->name);
-        ASSERT_FALSE(thing->cols.empty());
-        EXPECT_GE(box.min().x, floor.min().x);
-        EXPECT_LE(box.max().x, floor.max().x);
-        EXPECT_LT(box.max().z, floor.max().z);
-        EXPECT_GT(box.min().y, floor.max().y - 0.5f);
-        EXPECT_GT(CatchOverlap(spans, box.min().x, box.max().x), 0.0f)
-            << "x " << box.min().x << " to " << box.max().x << " stands wholly over lose gaps";
-      }
+      EXPECT_EQ(stage.loadPath, "Levels/" + folder + "/lvl" + std::to_string(index));
+      if (!loaded || stage.loadPath != "Levels/" + folder + "/lvl" + std::to_string(index))
+        continue;
+      check();
       ++levels;
     }
   }
+  return levels;
+}
+
+// The box around every collider of a thing.
+Bounds ThingBox(const RoomThing& thing) {
+  Bounds box;
+  for (size_t c = 0; c < thing.cols.size(); ++c) {
+    if (c == 0) {
+      box = thing.cols[c]->bounds();
+    } else {
+      box.Encapsulate(thing.cols[c]->bounds());
+    }
+  }
+  return box;
+}
+
+// Each thing stands on the deck short of its front edge, and its x footprint overlaps a catch
+// range, so a push can win it.
+TEST_F(CatchZones, EveryLevelsThingsStartOverTheDeckAndCanReachASlot) {
+  const Bounds floor = FloorBox();
+  const int levels = ForEachShippedLevel(
+      stage(), [this] { Step(); },
+      [&] {
+        const int catchId = stage().lvlInfo ? stage().lvlInfo->CatchID : -1;
+        ASSERT_GE(catchId, 0);
+        ASSERT_LT(catchId, static_cast<int>(stage().Catches.size()));
+        const std::vector<CatchSpan> spans = CatchSpansOf(*stage().Catches[catchId]);
+        ASSERT_FALSE(stage().things.empty());
+        for (const Ref<RoomThing>& thing : stage().things) {
+          SCOPED_TRACE(thing->gameObject()->name);
+          ASSERT_FALSE(thing->cols.empty());
+          const Bounds box = ThingBox(*thing);
+          EXPECT_GE(box.min().x, floor.min().x);
+          EXPECT_LE(box.max().x, floor.max().x);
+          EXPECT_LT(box.max().z, floor.max().z);
+          EXPECT_GT(box.min().y, floor.max().y - 0.5f);
+          EXPECT_GT(CatchOverlap(spans, box.min().x, box.max().x), 0.0f)
+              << "x " << box.min().x << " to " << box.max().x << " stands wholly over lose gaps";
+        }
+      });
   EXPECT_GE(levels, 17);  // room 0's twelve and the five bonus levels at least
+}
+
+// The start coins lie whole on the deck between the walls, in layers that neither cut into
+// each other nor into a thing or a gem: a coin placed inside another body is flung out on the
+// first step and scatters the bed.
+TEST_F(CatchZones, EveryLevelsStartCoinsLieClearOfEachOtherAndOfThingsAndGems) {
+  const Bounds floor = FloorBox();
+  constexpr float kRadius = 2.4f, kThickness = 0.6f, kTolerance = 0.05f;
+  const int levels = ForEachShippedLevel(
+      stage(), [this] { Step(); },
+      [&] {
+        std::vector<Bounds> solids;
+        for (const Ref<RoomThing>& thing : stage().things)
+          solids.push_back(ThingBox(*thing));
+        for (ItemGem* gem : stage().obj_lvl->GetComponentsInChildren<ItemGem>()) {
+          for (Collider* col : gem->gameObject()->GetComponentsInChildren<Collider>())
+            solids.push_back(col->bounds());
+        }
+        const std::vector<Ref<ItemPos>>& spots = stage().coinPoses;
+        for (size_t i = 0; i < spots.size(); ++i) {
+          const Vector3 p = spots[i]->transform()->position();
+          SCOPED_TRACE(spots[i]->gameObject()->name);
+          EXPECT_GE(p.x - kRadius, floor.min().x);
+          EXPECT_LE(p.x + kRadius, floor.max().x);
+          EXPECT_LE(p.z + kRadius, floor.max().z);
+          EXPECT_GE(p.y - kThickness / 2, floor.max().y - kTolerance);
+          for (const Bounds& solid : solids) {
+            const bool apart = p.x + kRadius <= solid.min().x || p.x - kRadius >= solid.max().x ||
+                               p.z + kRadius <= solid.min().z || p.z - kRadius >= solid.max().z ||
+                               p.y - kThickness / 2 >= solid.max().y;
+            EXPECT_TRUE(apart) << "at " << p.x << ", " << p.z << " cuts into a thing or a gem";
+          }
+          for (size_t j = 0; j < i; ++j) {
+            const Vector3 q = spots[j]->transform()->position();
+            if (std::abs(p.y - q.y) >= kThickness - kTolerance) continue;  // another layer
+            const float dx = p.x - q.x, dz = p.z - q.z;
+            EXPECT_GE(std::sqrt(dx * dx + dz * dz), 2 * kRadius - kTolerance)
+                << spots[j]->gameObject()->name << " overlaps it";
+          }
+        }
+      });
+  EXPECT_GE(levels, 17);
 }
 
 }  // namespace

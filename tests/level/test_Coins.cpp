@@ -10,7 +10,9 @@
 #include "core/SessionData.h"
 #include "core/StaticData.h"
 #include "level/CoinsInstance.h"
+#include "level/GameLevel.h"
 #include "level/ItemCoin.h"
+#include "level/PusherMove.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/physics/Rigidbody.h"
@@ -196,9 +198,11 @@ TEST_F(Coins, StartCoinsJoinThePoolOnlyWhenTheirSkinIsInUse) {
 
 TEST_F(Coins, DroppedCoinGrowsFallsAndComesToRestOnTheMachineFloor) {
   Boot();
-  DataUser::data->things_done[0] = 8;  // Levels/room0/lvl8: no start coins to land on
   StartLevel();
-  pool().PutCoin(kDrop);
+  // On the bare floor between the plate, held back, and the level's bed of start coins.
+  GameLevel::Instance->pusher->PausePusher();
+  const Vector3 drop{-22, 14, 18};
+  pool().PutCoin(drop);
   ItemCoin* coin = pool().coins_used.back().get();
   ASSERT_NE(coin, nullptr);
   EXPECT_FALSE(coin->rb->isKinematic);
@@ -208,8 +212,8 @@ TEST_F(Coins, DroppedCoinGrowsFallsAndComesToRestOnTheMachineFloor) {
   const Vector3 at = coin->transform()->position();
   // Lying flat on the floor (top at y = 0): half its 0.6 height above it.
   EXPECT_NEAR(at.y, 0.3f, 0.05f);
-  EXPECT_NEAR(at.x, kDrop.x, 3.0f);
-  EXPECT_NEAR(at.z, kDrop.z, 3.0f);
+  EXPECT_NEAR(at.x, drop.x, 3.0f);
+  EXPECT_NEAR(at.z, drop.z, 3.0f);
   EXPECT_LT(glm::length(coin->rb->velocity()), 0.05f);
   EXPECT_FLOAT_EQ(coin->transform()->localScale().x, 1.0f);
   EXPECT_FALSE(coin->scaling);
