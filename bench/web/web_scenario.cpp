@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   run.finger = &Prepare(PT_ASSET_DIR);
   const int helpers = kThreadsAvailable ? Physics::settings().contactThreads : 0;
   run.out["threads"] = kThreadsAvailable;
-  run.out["helpers"] = helpers;
+  // Not "helpers": that key holds the cases of that name.
+  run.out["helpers_started"] = helpers;
   run.out["frames"] = run.frames;
   run.out["boot_first_ms"] = BootToMenu(nullptr);
   std::printf("boot to menu: first launch %.1f ms\n", run.out["boot_first_ms"].get<double>());

@@ -1,29 +1,22 @@
 #include "level/SkinsManager.h"
 
 #include "platform/base/Debug.h"
+#include "platform/reflect/MemberTable.h"
 #include "platform/reflect/TypeRegistry.h"
+
+namespace {
+
+const auto kCoinsFields = std::make_tuple(member_table::F("obj", &SkinsManager::Coins::obj));
+
+}  // namespace
 
 bool FieldTraits<SkinsManager::Coins>::Read(SkinsManager::Coins& out, DataView v, FieldReader& r,
                                             const std::string& path) {
-  if (!v.IsObject()) {
-    field_detail::WrongKind(r, path, kind, v);
-    return false;
-  }
-  bool ok = true;
-  v.ForEachMember([&](const std::string& key, DataView value) {
-    const std::string at = path + "/" + key;
-    if (key == "obj") {
-      ok = FieldTraits<std::vector<AssetRef<Prefab>>>::Read(out.obj, value, r, at) && ok;
-    } else {
-      r.Warn(at, "unknown key of coin templates");
-      ok = false;
-    }
-  });
-  return ok;
+  return member_table::Read(out, v, r, path, kind, kCoinsFields);
 }
 
 void FieldTraits<SkinsManager::Coins>::Write(const SkinsManager::Coins& v, DataWriter out) {
-  FieldTraits<std::vector<AssetRef<Prefab>>>::Write(v.obj, out.Member("obj"));
+  member_table::Write(v, out, kCoinsFields);
 }
 
 void SkinsManager::Awake() {

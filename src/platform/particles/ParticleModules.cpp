@@ -1,9 +1,9 @@
 #include "platform/particles/ParticleModules.h"
 
-#include "platform/particles/ParticleFields_internal.h"
+#include "platform/reflect/MemberTable.h"
 #include "platform/reflect/TypeRegistry.h"
 
-using particle_fields::F;
+using member_table::F;
 
 namespace {
 
@@ -84,10 +84,10 @@ void FieldTraits<MinMaxCurve>::Write(const MinMaxCurve& v, DataWriter out) {
 #define PT_PARTICLE_MODULE_CODEC(Module, fields)                          \
   bool FieldTraits<Module>::Read(Module& out, DataView v, FieldReader& r, \
                                  const std::string& path) {               \
-    return particle_fields::Read(out, v, r, path, kind, fields);          \
+    return member_table::Read(out, v, r, path, kind, fields);             \
   }                                                                       \
   void FieldTraits<Module>::Write(const Module& v, DataWriter out) {      \
-    particle_fields::Write(v, out, fields);                               \
+    member_table::Write(v, out, fields);                                  \
   }
 
 PT_PARTICLE_MODULE_CODEC(MainModule, kMainFields)

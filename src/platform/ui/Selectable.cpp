@@ -1,5 +1,6 @@
 #include "platform/ui/Selectable.h"
 
+#include "platform/reflect/MemberTable.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -10,42 +11,26 @@ PT_REGISTER_COMPONENT(Selectable, Behaviour);
   return true;
 }();
 
+namespace {
+
+using member_table::F;
+
+const auto kColorBlockFields = std::make_tuple(F("normalColor", &ColorBlock::normalColor),
+                                               F("highlightedColor", &ColorBlock::highlightedColor),
+                                               F("pressedColor", &ColorBlock::pressedColor),
+                                               F("disabledColor", &ColorBlock::disabledColor),
+                                               F("colorMultiplier", &ColorBlock::colorMultiplier),
+                                               F("fadeDuration", &ColorBlock::fadeDuration));
+
+}  // namespace
+
 bool FieldTraits<ColorBlock>::Read(ColorBlock& out, DataView v, FieldReader& r,
                                    const std::string& path) {
-  if (!v.IsObject()) {
-    field_detail::WrongKind(r, path, kind, v);
-    return false;
-  }
-  bool ok = true;
-  v.ForEachMember([&](const std::string& key, DataView value) {
-    const std::string at = path + "/" + key;
-    if (key == "normalColor")
-      ok = FieldTraits<Color>::Read(out.normalColor, value, r, at) && ok;
-    else if (key == "highlightedColor")
-      ok = FieldTraits<Color>::Read(out.highlightedColor, value, r, at) && ok;
-    else if (key == "pressedColor")
-      ok = FieldTraits<Color>::Read(out.pressedColor, value, r, at) && ok;
-    else if (key == "disabledColor")
-      ok = FieldTraits<Color>::Read(out.disabledColor, value, r, at) && ok;
-    else if (key == "colorMultiplier")
-      ok = FieldTraits<float>::Read(out.colorMultiplier, value, r, at) && ok;
-    else if (key == "fadeDuration")
-      ok = FieldTraits<float>::Read(out.fadeDuration, value, r, at) && ok;
-    else {
-      r.Warn(at, "unknown key of a colour block");
-      ok = false;
-    }
-  });
-  return ok;
+  return member_table::Read(out, v, r, path, kind, kColorBlockFields);
 }
 
 void FieldTraits<ColorBlock>::Write(const ColorBlock& v, DataWriter out) {
-  FieldTraits<Color>::Write(v.normalColor, out.Member("normalColor"));
-  FieldTraits<Color>::Write(v.highlightedColor, out.Member("highlightedColor"));
-  FieldTraits<Color>::Write(v.pressedColor, out.Member("pressedColor"));
-  FieldTraits<Color>::Write(v.disabledColor, out.Member("disabledColor"));
-  out.Member("colorMultiplier").Number(v.colorMultiplier);
-  out.Member("fadeDuration").Number(v.fadeDuration);
+  member_table::Write(v, out, kColorBlockFields);
 }
 
 void Selectable::Reflect(TypeInfo<Selectable>& t) {

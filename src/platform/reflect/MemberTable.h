@@ -1,13 +1,13 @@
 #pragma once
-// Reads and writes a particle module as a JSON object of named members, from one table of
-// (name, member) entries per module, so the keys of data and code cannot drift apart.
+// Reads and writes a struct field as an object of named members, from one table of
+// (name, member) entries per struct, so the keys of data and code cannot drift apart.
 
 #include <string>
 #include <tuple>
 
 #include "platform/reflect/FieldTraits.h"
 
-namespace particle_fields {
+namespace member_table {
 
 template <typename S, typename M>
 struct Entry {
@@ -61,4 +61,4 @@ void Write(const S& in, DataWriter out, const std::tuple<Entry<S, M>...>& fields
       fields);
 }
 
-}  // namespace particle_fields
+}  // namespace member_table
