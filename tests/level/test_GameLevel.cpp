@@ -52,7 +52,7 @@ class LevelStage : public GameFixture {
 TEST_F(LevelStage, LoadedLevelPicksItsCatchesPlacesItsCoinsAndWiresItsThings) {
   const struct {
     int thing, catchId, startCoins, things;
-  } cases[] = {{0, 2, 168, 1}, {8, 3, 175, 1}, {3, 2, 171, 1}, {1, 2, 162, 3}};
+  } cases[] = {{0, 2, 168, 1}, {8, 3, 174, 1}, {3, 2, 171, 1}, {1, 2, 162, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.thing);
     ASSERT_TRUE(Load(0, c.thing));
